@@ -1,0 +1,46 @@
+#include "framework/net/CommandFactory.h"
+
+#include "framework/net/Message.h"
+#include "framework/service/ProtocolVersion.h"
+#include "framework/stream/Exceptions.h"
+#include "framework/util/RunTimeMonitor.h"
+
+namespace Tarvik {
+
+CommandFactory::CommandFactory(CommandHandler defaultHandler) : m_slots(new CommandHandler[SLOT_COUNT])
+{
+    for (size_t i = 0; i < SLOT_COUNT; ++i)
+        m_slots[i] = defaultHandler;
+}
+
+void CommandFactory::registerCommand(uint16_t id, CommandHandler handler)
+{
+    m_slots[id] = handler;
+}
+
+void CommandFactory::registerCommands(const std::type_info& sessionType)
+{
+    registerCommand(MSG_PROTOCOL_VERSION_NTF, &ProtocolVersion::onProtocolVersionNtf);
+    for (const CommandItem& item : CommandStorage::getClassInfo(sessionType))
+        registerCommand(item.id, item.handler);
+}
+
+bool CommandFactory::parseMessage(Session* session, Message& message)
+{
+    MessageRunTimeMonitorHelper monitor(message.getID());
+    if (m_context)
+        m_context->beforeOperation(session);
+    CommandHandler handler = m_slots[message.getID()];
+    bool accepted = handler ? handler(session, message) : onDummyMessage(session, message);
+    if (m_context)
+        m_context->afterOperation(session);
+    return accepted;
+}
+
+bool CommandFactory::onDummyMessage(Session*, Message& message)
+{
+    throw UnhandledMessageException("unhandled msg ID:%d size:%d", static_cast<int>(message.getID()),
+                                    static_cast<int>(message.getSize()));
+}
+
+} // namespace Tarvik

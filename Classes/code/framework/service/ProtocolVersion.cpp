@@ -1,0 +1,10 @@
+#include "framework/service/ProtocolVersion.h"
+
+namespace Tarvik {
+
+bool ProtocolVersion::onProtocolVersionNtf(Session*, Message&)
+{
+    return true;
+}
+
+} // namespace Tarvik
