@@ -1,0 +1,20 @@
+#include "framework/log/Log.h"
+#include "framework/log/LogMonitorBank.h"
+#include "framework/log/LoggerAppenderStorage.h"
+#include "framework/service/ModuleCatalogue.h"
+#include "framework/time/Clock.h"
+#include "framework/time/Signal.h"
+
+namespace Tarvik {
+
+void provideFrameworkModules(ModuleCatalogue& catalogue)
+{
+    catalogue.provide(ModuleSlot::Log, "Tarvik::Log", [] { Module<Log>::create(); });
+    catalogue.provide(ModuleSlot::Clock, "Tarvik::Clock", [] { Module<Clock>::create(); });
+    catalogue.provide(ModuleSlot::Signal, "Tarvik::Signal", [] { Module<Signal>::create(); });
+    catalogue.provide(ModuleSlot::LogMonitorBank, "Tarvik::LogMonitorBank", [] { Module<LogMonitorBank>::create(); });
+    catalogue.provide(ModuleSlot::LoggerAppenderStorage, "Tarvik::LoggerAppenderStorage",
+                      [] { Module<LoggerAppenderStorage>::create(); });
+}
+
+} // namespace Tarvik
