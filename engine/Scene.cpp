@@ -1,0 +1,14 @@
+#include "engine/Scene.h"
+
+#include "engine/Director.h"
+
+namespace engine {
+
+bool Scene::init() {
+    ignoreAnchorPointForPosition(true);
+    setAnchorPoint(Point(0.5f, 0.5f));
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+}  // namespace engine
