@@ -9,6 +9,10 @@ find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
+# Pin Debian's JDK 17 unless a JDK is named: the machine may carry others.
+if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
+  set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64)
+endif()
 find_package(JNI QUIET)
 find_package(Java QUIET COMPONENTS Development)
 
