@@ -1,0 +1,48 @@
+#include "config/ConfigHost.h"
+
+#include <cstdio>
+
+#include "framework/log/Log.h"
+
+namespace Config {
+
+namespace {
+
+class PlainFileHost : public ConfigHost {
+public:
+    std::string fullPathForFilename(const std::string& relative) override { return relative; }
+
+    bool getFileData(const std::string& relative, std::vector<char>& out) override
+    {
+        out.clear();
+        FILE* f = std::fopen(relative.c_str(), "rb");
+        if (!f) return false;
+        char buf[16384];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+        std::fclose(f);
+        return !out.empty();
+    }
+
+    void messageBox(const std::string& text, const std::string& title) override
+    {
+        Tarvik::Log::instance().logerror_f("[%s] %s", title.c_str(), text.c_str());
+    }
+};
+
+PlainFileHost g_plainHost;
+ConfigHost* g_host = nullptr;
+
+} // namespace
+
+ConfigHost& configHost()
+{
+    return g_host ? *g_host : g_plainHost;
+}
+
+void setConfigHost(ConfigHost* host)
+{
+    g_host = host;
+}
+
+} // namespace Config

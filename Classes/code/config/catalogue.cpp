@@ -1,0 +1,131 @@
+#include "config/catalogue.h"
+
+#include "config/codec/JsonArchive.h"
+#include "config/codec/WriteArchive.h"
+#include "config/login.h"
+#include "config/presentation.h"
+#include "config/reader/LoadingCourse.h"
+#include "config/texts.h"
+#include "framework/service/ModuleCatalogue.h"
+
+namespace Config {
+
+// Readers that load before the gateway session registers.
+#define KELM_EARLY_READERS(X)                                                                                        \
+    X(StringTableInfoReader, StringTableInfo)                                                                        \
+    X(ClientShowInfoReader, ClientShowInfo)                                                                          \
+    X(DefaultLayerInfoReader, defaultLayer)
+
+// The remaining readers, in creation order. Tables of other groups join this
+// list at their place in that order.
+#define KELM_READERS(X)                                                                                              \
+    X(ClientHintInfoReader, ClientHintInfo)                                                                          \
+    X(MaskWordInfoReader, MaskWordInfo)                                                                              \
+    X(UIStyleInfoReader, UIStyle)                                                                                    \
+    X(UIColorInfoReader, UIColor)                                                                                    \
+    X(UIFontInfoReader, UIFont)                                                                                      \
+    X(UIListFrameInfoReader, UIListFrame)                                                                            \
+    X(ParticlesInfoReader, ParticlesInfo)                                                                            \
+    X(PictureFontInfoReader, PictureFontInfo)                                                                        \
+    X(MusicInfoReader, MusicInfo)                                                                                    \
+    X(SoundEffectInfoReader, SoundEffectInfo)                                                                        \
+    X(ConfigInfoReader, ConfigInfo)                                                                                  \
+    X(ServerInfoReader, ServerInfo)
+
+void provideConfigReaders(Tarvik::ModuleCatalogue& catalogue)
+{
+#define KELM_PROVIDE_EARLY(R, T) catalogue.provide(Tarvik::ModuleSlot::EarlyReaders, #R, [] { Tarvik::Module<R>::create(); });
+#define KELM_PROVIDE(R, T) catalogue.provide(Tarvik::ModuleSlot::Readers, #R, [] { Tarvik::Module<R>::create(); });
+    KELM_EARLY_READERS(KELM_PROVIDE_EARLY)
+    KELM_READERS(KELM_PROVIDE)
+#undef KELM_PROVIDE
+#undef KELM_PROVIDE_EARLY
+}
+
+void createConfigReaders()
+{
+#define KELM_CREATE(R, T) Tarvik::Module<R>::create();
+    KELM_EARLY_READERS(KELM_CREATE)
+    KELM_READERS(KELM_CREATE)
+#undef KELM_CREATE
+}
+
+std::vector<std::string> configReaderOrder()
+{
+    return {
+#define KELM_NAME(R, T) #R,
+        KELM_EARLY_READERS(KELM_NAME) KELM_READERS(KELM_NAME)
+#undef KELM_NAME
+    };
+}
+
+namespace {
+
+// Keeps every decoded record in file order, duplicates included.
+template <class T> struct RecordList {
+    std::vector<std::shared_ptr<const T>> records;
+    void insert(std::shared_ptr<const T> p) { records.push_back(std::move(p)); }
+};
+
+template <class T>
+bool dumpTable(const std::vector<char>& bytes, const std::string& name, bool names, std::vector<Codec::Json>& out,
+               std::string& error)
+{
+    RecordList<T> list;
+    bool ok = true;
+    try {
+        Tarvik::DataReaderBufferLoadingCourse<T, RecordList<T>> course(list, bytes.data(), bytes.size(), name);
+        course.loadCount();
+        while (course.loadNextOne()) {
+        }
+    } catch (const Tarvik::OutOfBoundException& e) {
+        error = e.what();
+        ok = false;
+    }
+    for (const auto& r : list.records) out.push_back(Codec::recordToJson(*r, names));
+    return ok;
+}
+
+template <class T> std::string generateTable(const std::vector<Codec::Json>& in)
+{
+    std::vector<T> records;
+    for (const auto& j : in) records.push_back(Codec::recordFromJson<T>(j));
+    return Codec::writeTable(records);
+}
+
+template <class R, class T> TableCodec codecOf()
+{
+    TableCodec c;
+    c.fileName = R::FileName;
+    std::string name = c.fileName;
+    c.dump = [name](const std::vector<char>& bytes, bool names, std::vector<Codec::Json>& out, std::string& error) {
+        return dumpTable<T>(bytes, name, names, out, error);
+    };
+    c.generate = &generateTable<T>;
+    return c;
+}
+
+} // namespace
+
+const std::vector<TableCodec>& tableCodecs()
+{
+    static const std::vector<TableCodec> codecs = {
+#define KELM_CODEC(R, T) codecOf<R, Config::T>(),
+        KELM_EARLY_READERS(KELM_CODEC) KELM_READERS(KELM_CODEC)
+#undef KELM_CODEC
+    };
+    return codecs;
+}
+
+const TableCodec* findTableCodec(const std::string& name)
+{
+    std::string base = name;
+    size_t slash = base.find_last_of("/\\");
+    if (slash != std::string::npos) base.erase(0, slash + 1);
+    if (base.size() < 4 || base.compare(base.size() - 4, 4, ".dat") != 0) base += ".dat";
+    for (const auto& c : tableCodecs())
+        if (c.fileName == base) return &c;
+    return nullptr;
+}
+
+} // namespace Config

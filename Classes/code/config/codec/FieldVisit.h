@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "config/ClientString.h"
+
+// Every record type lists its fields once:
+//
+//     template <class A> void fields(A& a) { a("id", id)("name", name)("frames", frames); }
+//
+// and each archive (the table reader, the table writer, the JSON printer and
+// the JSON parser of the table tools) walks that one list. An archive derives
+// from FieldArchive<Self> and supplies scalar(), text(), vector() and record().
+namespace Config {
+namespace Codec {
+
+template <class T> struct IsVector : std::false_type {};
+template <class E, class Al> struct IsVector<std::vector<E, Al>> : std::true_type {};
+
+template <class A, class T> void visitValue(A& a, T& v)
+{
+    if constexpr (std::is_arithmetic_v<T>) {
+        a.scalar(v);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        a.text(v);
+    } else if constexpr (std::is_same_v<T, ClientString>) {
+        a.text(v.str());
+    } else if constexpr (IsVector<T>::value) {
+        a.vector(v);
+    } else {
+        a.record(v);
+    }
+}
+
+template <class Self> class FieldArchive {
+public:
+    template <class T> Self& operator()(const char* name, T& v)
+    {
+        Self& self = static_cast<Self&>(*this);
+        self.beginField(name);
+        visitValue(self, v);
+        self.endField();
+        return self;
+    }
+
+    void beginField(const char*) {}
+    void endField() {}
+};
+
+// The field list of a record is declared non-const so that one list serves
+// readers and writers; archives that only look at a record use this.
+template <class A, class T> void visitRecord(A& a, const T& rec)
+{
+    const_cast<T&>(rec).fields(a);
+}
+
+} // namespace Codec
+} // namespace Config

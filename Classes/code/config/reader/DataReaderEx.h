@@ -1,0 +1,58 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "config/ConfigHost.h"
+#include "config/reader/ConfigPaths.h"
+#include "config/reader/DataReader.h"
+#include "config/reader/ReaderManager.h"
+#include "framework/service/Module.h"
+
+// Adds the load with the packaged-copy fallback and the failure report.
+template <class T> class DataReaderLoaderExtra : public Tarvik::DataReader<T> {
+public:
+    bool loadFromFile(const std::string& name, bool packagedFallback)
+    {
+        this->clearData();
+        ++Config::GlobalDatCount;
+        bool ok = this->load(Config::GetConfigFullPath(name));
+        if (!ok && packagedFallback) {
+            this->clearData();
+            std::vector<char> data;
+            if (Config::configHost().getFileData(Config::GetConfigRelativePath(name), data) && !data.empty())
+                ok = this->load(data.data(), data.size(), name);
+        }
+        Config::ConfigDataReadFailedCheck(name, ok);
+        return ok;
+    }
+};
+
+// Base of every table reader R over record type T: a module with an initial
+// hook (load) and the stop hook, registered with ReaderManager by file name.
+template <class T, class R>
+class DataReaderEx : public Tarvik::Module<R>, public DataReaderLoaderExtra<T>, public ReaderInterface {
+public:
+    explicit DataReaderEx(const char* fileName) : m_fileName(fileName)
+    {
+        ReaderManager::instance().insert(m_fileName, static_cast<ReaderInterface*>(this));
+    }
+
+    // Reset to the freshly constructed state, then load; a missing or broken
+    // table never stops the module runner.
+    int initial() override
+    {
+        this->clearData();
+        clearIndexes();
+        this->loadFromFile(m_fileName, false);
+        return 0;
+    }
+
+    const std::string& fileName() const { return m_fileName; }
+
+protected:
+    // Readers with derived indexes empty them here.
+    virtual void clearIndexes() {}
+
+private:
+    std::string m_fileName;
+};

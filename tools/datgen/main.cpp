@@ -1,0 +1,87 @@
+// datgen: writes a config table (.dat) from its readable description.
+//
+//   datgen [--table NAME] INPUT OUTPUT.dat
+//
+// INPUT holds one record per line as JSON, either an array of the record's
+// field values in file order or an object keyed by field name (what datdump
+// prints). Empty lines and lines starting with '#' are skipped. The table is
+// named by the output file name unless --table names it. "-" reads stdin.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/catalogue.h"
+#include "config/codec/WriteArchive.h"
+
+namespace {
+
+int usage()
+{
+    std::cerr << "usage: datgen [--table NAME] INPUT OUTPUT.dat\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string table, input, output;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--table" && i + 1 < argc) table = argv[++i];
+        else if (input.empty()) input = a;
+        else if (output.empty()) output = a;
+        else return usage();
+    }
+    if (input.empty() || output.empty()) return usage();
+    if (table.empty()) table = output;
+    const Config::TableCodec* codec = Config::findTableCodec(table);
+    if (!codec) {
+        std::cerr << "datgen: unknown table \"" << table << "\"\n";
+        return 1;
+    }
+
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (input != "-") {
+        file.open(input);
+        if (!file) {
+            std::cerr << "datgen: cannot read " << input << "\n";
+            return 1;
+        }
+        in = &file;
+    }
+
+    std::vector<Config::Codec::Json> records;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(*in, line)) {
+        ++lineNo;
+        size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#') continue;
+        try {
+            records.push_back(Config::Codec::Json::parse(line));
+        } catch (const std::exception& e) {
+            std::cerr << "datgen: " << input << ":" << lineNo << ": " << e.what() << "\n";
+            return 1;
+        }
+    }
+
+    std::string bytes;
+    try {
+        bytes = codec->generate(records);
+    } catch (const std::exception& e) {
+        std::cerr << "datgen: " << codec->fileName << ": " << e.what() << "\n";
+        return 1;
+    }
+    std::ofstream out(output, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) {
+        std::cerr << "datgen: cannot write " << output << "\n";
+        return 1;
+    }
+    return 0;
+}
