@@ -1,4 +1,6 @@
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,9 @@ class StopSignalRestorer : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Dates and log stamps are checked against fixed local times.
+    setenv("TZ", "UTC", 1);
+    tzset();
     restoreStopSignals();
     ::testing::UnitTest::GetInstance()->listeners().Append(new StopSignalRestorer);
     return RUN_ALL_TESTS();
