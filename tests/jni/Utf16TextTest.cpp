@@ -1,3 +1,5 @@
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "jni/bridge/Utf16Text.h"
@@ -32,4 +34,17 @@ TEST(Utf16Text, MalformedInputBecomesReplacement) {
     }
     EXPECT_EQ(utf16ToUtf8(u"\xD83Dx"), "\xEF\xBF\xBDx");  // unpaired high surrogate
     EXPECT_EQ(utf16ToUtf8(u"\xDE00"), "\xEF\xBF\xBD");    // lone low surrogate
+}
+
+TEST(Utf16Text, RandomBytesAlwaysGiveStableText) {
+    // Whatever bytes a server sends, the converted text converts back unchanged.
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(rng() % 24, '\0');
+        for (char& c : bytes) c = static_cast<char>(rng() % 256);
+        const std::u16string once = utf8ToUtf16(bytes);
+        const std::string text = utf16ToUtf8(once);
+        EXPECT_EQ(utf8ToUtf16(text), once);
+        EXPECT_EQ(utf16ToUtf8(utf8ToUtf16(text)), text);
+    }
 }
