@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/service/Module.h"
+
 namespace Tarvik {
 
 class Session;
@@ -10,8 +12,8 @@ class Message;
 constexpr uint32_t PROTOCOL_VERSION = 5555;
 
 // Holds the protocol version (0 until the init module sets it) and answers
-// the protocol-version notify.
-class ProtocolVersion {
+// the protocol-version notify. Stop hook only.
+class ProtocolVersion : public Module<ProtocolVersion> {
 public:
     uint32_t getVersion() const { return m_version; }
     void setVersion(uint32_t version) { m_version = version; }
