@@ -1,0 +1,111 @@
+#include "support/NginxTls.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace testhttp {
+
+namespace {
+
+int listenLoopback(int& port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd, 128) != 0)
+        throw std::runtime_error("nginx fixture: cannot listen");
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+std::string serverBlock(int port, const std::string& certs, const std::string& name,
+                        const std::string& root) {
+    std::ostringstream s;
+    s << "  server {\n"
+      << "    listen 127.0.0.1:" << port << " ssl;\n"
+      << "    ssl_certificate " << certs << name << ".pem;\n"
+      << "    ssl_certificate_key " << certs << name << ".key;\n"
+      << "    root " << root << ";\n"
+      << "  }\n";
+    return s.str();
+}
+
+}  // namespace
+
+NginxTls& NginxTls::shared() {
+    static std::unique_ptr<NginxTls> server(new NginxTls());
+    return *server;
+}
+
+NginxTls::NginxTls() {
+    const std::string dir = m_dir.path();
+    const std::string certs = dir + "certs/";
+    const std::string cmd = std::string("bash '") + KELM_SOURCE_DIR + "/scripts/make-test-ca' '" +
+                            certs + "'";
+    if (std::system(cmd.c_str()) != 0) throw std::runtime_error("nginx fixture: make-test-ca failed");
+    for (const char* sub : {"www", "logs", "tmp"})
+        ::mkdir((dir + sub).c_str(), 0755);
+    for (int i = 0; i < 3; ++i) m_fds[i] = listenLoopback(m_ports[i]);
+
+    std::ostringstream conf;
+    conf << "daemon off;\nworker_processes 1;\nuser root;\n"
+         << "error_log " << dir << "logs/error.log warn;\npid " << dir << "logs/nginx.pid;\n"
+         << "events { worker_connections 64; }\n"
+         << "http {\n  access_log off;\n"
+         << "  client_body_temp_path " << dir << "tmp/body;\n"
+         << "  proxy_temp_path " << dir << "tmp/proxy;\n"
+         << "  fastcgi_temp_path " << dir << "tmp/fcgi;\n"
+         << "  uwsgi_temp_path " << dir << "tmp/uwsgi;\n"
+         << "  scgi_temp_path " << dir << "tmp/scgi;\n"
+         << serverBlock(m_ports[0], certs, "server", root())
+         << serverBlock(m_ports[1], certs, "wronghost", root())
+         << serverBlock(m_ports[2], certs, "rogue", root()) << "}\n";
+    const std::string confPath = dir + "nginx.conf";
+    testfs::writeFile(confPath, conf.str());
+
+    const pid_t parent = ::getpid();
+    m_pid = ::fork();
+    if (m_pid < 0) throw std::runtime_error("nginx fixture: fork failed");
+    if (m_pid == 0) {
+        // The sockets were bound here, so they accept from the start; nginx
+        // takes them over through its inherited-sockets variable.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(127);
+        int tmp[3];
+        for (int i = 0; i < 3; ++i) tmp[i] = ::dup(m_fds[i]) ;
+        for (int i = 0; i < 3; ++i) ::dup2(tmp[i], 3 + i);
+        ::close_range(6, ~0U, 0);
+        ::setenv("NGINX", "3;4;5;", 1);
+        const std::string prefix = dir;
+        ::execlp("nginx", "nginx", "-q", "-p", prefix.c_str(), "-c", confPath.c_str(), nullptr);
+        ::execl("/usr/sbin/nginx", "nginx", "-q", "-p", prefix.c_str(), "-c", confPath.c_str(),
+                nullptr);
+        ::_exit(127);
+    }
+}
+
+NginxTls::~NginxTls() {
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+    for (int fd : m_fds)
+        if (fd >= 0) ::close(fd);
+}
+
+}  // namespace testhttp
