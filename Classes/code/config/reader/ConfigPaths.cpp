@@ -6,6 +6,7 @@
 
 #include "config/ConfigHost.h"
 #include "config/reader/ReaderManager.h"
+#include "framework/util/StringSplit.h"
 
 namespace Config {
 
@@ -20,25 +21,11 @@ std::string GetConfigRelativePath(const std::string& name)
     return "config/" + name;
 }
 
-// Pieces between backslashes, empty ones dropped, over at most the first
-// 5000 characters (the framework splitter's rules).
-static void splitAtBackslashes(const std::string& text, std::vector<std::string>& pieces)
-{
-    std::string head = text.substr(0, 5000);
-    size_t start = 0;
-    while (start <= head.size()) {
-        size_t end = head.find('\\', start);
-        if (end == std::string::npos) end = head.size();
-        if (end > start) pieces.push_back(head.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 std::string GetConfigFullPath(const std::string& name)
 {
     std::string full = configHost().fullPathForFilename(GetConfigRelativePath(name));
     std::vector<std::string> pieces;
-    splitAtBackslashes(full, pieces);
+    Tarvik::splitString(full, pieces, "\\");
     std::string joined;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (i) joined += '/';

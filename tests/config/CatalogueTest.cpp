@@ -1,0 +1,114 @@
+#include <sstream>
+
+#include "ConfigTestSupport.h"
+#include "config/catalogue.h"
+#include "config/codec/JsonArchive.h"
+#include "config/reader/ReaderManager.h"
+#include "framework/service/ModuleCatalogue.h"
+
+using namespace configtest;
+
+namespace {
+
+// The creation order of all readers; the ones built so far must appear in it,
+// in this order.
+const char* const CreationOrder =
+    "StringTableInfoReader ClientShowInfoReader DefaultLayerInfoReader FeatureCalculateInfoReader "
+    "AttributeGrowthRuleInfoReader ConvertCalculateInfoReader AttributeConvertRuleInfoReader BuildingInfoReader "
+    "FarmInfoReader HitEventInfoReader CompetitionModelReader charActionReader boneInfoReader "
+    "RankingScrambleInfoReader CombatEngageRuleInfoReader UnitTemplateInfoReader DeployTemplateInfoReader "
+    "ProduceRuleInfoReader AwardTableInfoReader AwardGroupInfoReader DemandGroupInfoReader "
+    "ProduceLineTypeInfoReader ProduceOccupyTypeInfoReader ProduceAccelerateRuleInfoReader FundChargingInfoReader "
+    "FundTypeInfoReader FundConvertInfoReader CraftInfoReader BuildingTypeInfoReader RolePropertyInfoReader "
+    "ChapterLevelInfoReader ChapterInfoReader AchievementListInfoReader RoleModelInfoReader battleResolutionReader "
+    "shopInfoReader commodityInfoReader SkillDescParamModifyReadr SkillInfoReader BinaryParamConfigInfoReader "
+    "SkillServerInfoReader CompetitionModelImplementInfoReader StatusInfoReader SkillDescReader "
+    "ClientHintInfoReader MaskWordInfoReader GlobalConfigInfoReader SystemBroadcastInfoReader AwardPoolInfoReader "
+    "ConsumeGroupInfoReader TownInfoReader NoviceInfoReader UIStyleInfoReader UIColorInfoReader UIFontInfoReader "
+    "UIListFrameInfoReader ParticlesInfoReader PictureFontInfoReader MusicInfoReader SoundEffectInfoReader "
+    "LoadingInfoReader CapsuleFacultyTrainInfoReader PhaseInfoReadeer UnitAppearanceInfoReader "
+    "nakeTalentInfoReader nakeSkillInfoReader CapsuleInfoReader FacultyTrendGroupReader StarsUpgradeInfoReader "
+    "FieldDeployIndexInfoReader FormationTypeInfoReader AttributeGrowthTemplateInfoReader "
+    "SkillGrowthTemplateInfoReader FacultyGrowthRuleInfoReader UnitTraitTypeInfoReader "
+    "UnitTraitGrowthRuleInfoReader GradeInfoReader RaceInfoReader AttackTypeReader CapsuleTraitInfoReader "
+    "RareTypeInfoReader CapsuleGongLueReader CapsuleGrowthTagInfoReader FormationPositionInfoReader "
+    "CampInfoReader MilitaryRankInfoReader ConfigInfoReader ServerInfoReader ActivityInfoReader";
+
+std::vector<std::string> words(const char* text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+} // namespace
+
+TEST(Catalogue, ReadersFollowTheCreationOrder)
+{
+    auto all = words(CreationOrder);
+    ASSERT_EQ(89u, all.size());
+    auto built = Config::configReaderOrder();
+    size_t at = 0;
+    for (const auto& name : built) {
+        while (at < all.size() && all[at] != name) ++at;
+        ASSERT_LT(at, all.size()) << name << " is out of order or unknown";
+    }
+    ASSERT_GE(built.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{all[0], all[1], all[2]}), std::vector<std::string>(built.begin(), built.begin() + 3));
+
+    // Through the module catalogue, the first three take the early slot.
+    Tarvik::ModuleCatalogue catalogue;
+    Config::provideConfigReaders(catalogue);
+    EXPECT_EQ(built, catalogue.order());
+}
+
+TEST(Catalogue, EveryTableHasARegisteredReaderAndACodec)
+{
+    Config::createConfigReaders();
+    auto built = Config::configReaderOrder();
+    EXPECT_EQ(built.size(), Config::tableCodecs().size());
+    for (const auto& codec : Config::tableCodecs()) {
+        EXPECT_TRUE(ReaderManager::instance().find(codec.fileName)) << codec.fileName;
+        EXPECT_EQ(&codec, Config::findTableCodec("some/dir/" + codec.fileName));
+        EXPECT_EQ(&codec, Config::findTableCodec(codec.fileName.substr(0, codec.fileName.size() - 4)));
+    }
+    EXPECT_FALSE(Config::findTableCodec("Nope.dat"));
+}
+
+TEST(Catalogue, CodecsRoundTripAndRefuseBadInput)
+{
+    using Config::Codec::Json;
+    const auto* hints = Config::findTableCodec("ClientHintInfo.dat");
+    ASSERT_TRUE(hints);
+    std::vector<Json> in = {Json::parse(R"([2,"b",7,[1,2]])"), Json::parse(R"({"id":1,"name":"a","textId":3,"values":[]})")};
+    std::string bytes = hints->generate(in);
+    std::vector<char> raw(bytes.begin(), bytes.end());
+    std::vector<Json> out;
+    std::string error;
+    ASSERT_TRUE(hints->dump(raw, false, out, error)) << error;
+    ASSERT_EQ(2u, out.size()); // file order, not key order
+    EXPECT_EQ(R"([2,"b",7,[1,2]])", out[0].dump());
+    EXPECT_EQ(R"([1,"a",3,[]])", out[1].dump());
+    out.clear();
+    ASSERT_TRUE(hints->dump(raw, true, out, error));
+    EXPECT_EQ(R"({"id":2,"name":"b","textId":7,"values":[1,2]})", out[0].dump());
+
+    const char* bad[] = {R"([1,"a",3])", R"([1,"a",3,[],9])", R"([-1,"a",3,[]])", R"([1,2,3,[]])",
+                         R"({"id":1,"name":"a","values":[]})", R"("text")"};
+    for (const char* b : bad) {
+        SCOPED_TRACE(b);
+        EXPECT_THROW(hints->generate({Json::parse(b)}), Config::Codec::JsonError);
+    }
+    std::string many = "[1,\"a\",3,[";
+    for (int i = 0; i < 256; ++i) many += (i ? ",7" : "7");
+    many += "]]";
+    EXPECT_THROW(hints->generate({Json::parse(many)}), Config::Codec::WriteError);
+
+    // A damaged table dumps what came before the damage and the loader's text.
+    raw.resize(raw.size() - 3);
+    out.clear();
+    EXPECT_FALSE(hints->dump(raw, false, out, error));
+    EXPECT_EQ(1u, out.size());
+    EXPECT_EQ("\"ClientHintInfo.dat\"(1/2):Read Data > Valid Size !", error);
+}
