@@ -36,20 +36,6 @@ void BufferStream::resetForWriteOnly(void* begin, void* end)
     m_limit = static_cast<char*>(end);
 }
 
-size_t BufferStream::getRemainingReadSize() const
-{
-    if (!m_read || !m_write || m_write <= m_read)
-        return 0;
-    return static_cast<size_t>(m_write - m_read);
-}
-
-size_t BufferStream::getRemainingWriteSize() const
-{
-    if (!m_write || !m_limit || m_write >= m_limit)
-        return 0;
-    return static_cast<size_t>(m_limit - m_write);
-}
-
 bool BufferStream::onReadOutOfBound(size_t missing)
 {
     if (m_method) {
@@ -99,7 +85,7 @@ void BufferStream::ensureWritable(size_t n)
         onWriteOutOfBound(n - getRemainingWriteSize());
 }
 
-void BufferStream::readData(void* dst, size_t n)
+void BufferStream::readDataSlow(void* dst, size_t n)
 {
     if (n == 0)
         return;
@@ -108,7 +94,7 @@ void BufferStream::readData(void* dst, size_t n)
     m_read += n;
 }
 
-void BufferStream::writeData(const void* src, size_t n)
+void BufferStream::writeDataSlow(const void* src, size_t n)
 {
     if (n == 0)
         return;

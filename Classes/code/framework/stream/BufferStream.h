@@ -39,8 +39,24 @@ public:
     void setExceptionMethod(ExceptionMethod* method) { m_method = method; }
     ExceptionMethod* getExceptionMethod() const { return m_method; }
 
-    void readData(void* dst, size_t n);
-    void writeData(const void* src, size_t n);
+    void readData(void* dst, size_t n)
+    {
+        if (n <= getRemainingReadSize() && n) {
+            memcpy(dst, m_read, n);
+            m_read += n;
+            return;
+        }
+        readDataSlow(dst, n);
+    }
+    void writeData(const void* src, size_t n)
+    {
+        if (n <= getRemainingWriteSize() && n) {
+            memcpy(m_write, src, n);
+            m_write += n;
+            return;
+        }
+        writeDataSlow(src, n);
+    }
     void skipRead(size_t n);
     void skipWrite(size_t n);
 
@@ -60,8 +76,14 @@ public:
     // Points out at the text in place and skips it.
     void fetchString(const char*& out);
 
-    size_t getRemainingReadSize() const;
-    size_t getRemainingWriteSize() const;
+    size_t getRemainingReadSize() const
+    {
+        return (m_read && m_write > m_read) ? static_cast<size_t>(m_write - m_read) : 0;
+    }
+    size_t getRemainingWriteSize() const
+    {
+        return (m_write && m_limit > m_write) ? static_cast<size_t>(m_limit - m_write) : 0;
+    }
 
     // Raw cursor access for strategies that move or refill the buffer.
     char* getReadPtr() const { return m_read; }
@@ -72,6 +94,9 @@ public:
     void setLimit(char* p) { m_limit = p; }
 
 private:
+    // Past the fast path: the bound loop with the strategy.
+    void readDataSlow(void* dst, size_t n);
+    void writeDataSlow(const void* src, size_t n);
     void ensureReadable(size_t n);
     void ensureWritable(size_t n);
 
@@ -86,6 +111,11 @@ namespace StreamImpl {
 void setString(BufferStream& stream, const char* text, size_t size);
 void getString(BufferStream& stream, char* buffer, size_t size);
 } // namespace StreamImpl
+
+// Coders of records are free functions `BufferStream& operator<<(BufferStream&,
+// const R&)` and `operator>>(BufferStream&, R&)` writing the fields in
+// declaration order. Declare them in the record's own namespace (or in
+// Tarvik) so that the container coders below find them.
 
 // ---- numbers: raw bytes at their own width ----
 template <typename T>
