@@ -35,6 +35,16 @@ public:
         }
         add(std::move(arr));
     }
+    void flag(bool v) { add(Json::integer(v ? 1 : 0)); }
+    template <size_t S> void fixedText(const Tarvik::FixedText<S>& v) { text(v.c_str()); }
+    template <class E, size_t N, class C> void varArray(Tarvik::VarArray<E, N, C>& v) { vector(v); }
+    template <class E, size_t N> void fixArray(Tarvik::FixArray<E, N>& v) { vector(v); }
+    // Raw bytes print as a text with every byte escaped where needed.
+    template <size_t N, class C> void binary(const Tarvik::Binary<N, C>& v)
+    {
+        text(std::string(reinterpret_cast<const char*>(v.data()), v.size()));
+    }
+    void tinyBinary(const Tarvik::TinyBinary& v) { text(v.bytes()); }
 
     template <class R> void record(R& r)
     {
@@ -109,11 +119,57 @@ public:
         if (j.kind() != Json::Array) fail("expected an array");
         v.clear();
         for (const Json& item : j.items()) {
-            JsonInArchive sub(item, true, m_name);
             typename V::value_type e{};
-            visitValue(sub, e);
+            element(item, e);
             v.push_back(std::move(e));
         }
+    }
+
+    void flag(bool& v)
+    {
+        uint8_t b = 0;
+        scalar(b);
+        v = b != 0;
+    }
+
+    template <size_t S> void fixedText(Tarvik::FixedText<S>& v)
+    {
+        std::string s;
+        text(s);
+        if (s.size() >= S || s.find('\0') != std::string::npos) fail("text too long for its field");
+        v = s;
+    }
+
+    template <class E, size_t N, class C> void varArray(Tarvik::VarArray<E, N, C>& v)
+    {
+        const Json& j = take();
+        if (j.kind() != Json::Array) fail("expected an array");
+        if (j.items().size() > N) fail("more elements than the field holds");
+        v.resize(j.items().size());
+        for (size_t i = 0; i < j.items().size(); ++i) element(j.items()[i], v[i]);
+    }
+
+    template <class E, size_t N> void fixArray(Tarvik::FixArray<E, N>& v)
+    {
+        const Json& j = take();
+        if (j.kind() != Json::Array || j.items().size() != N) fail("expected an array of exactly the field's size");
+        for (size_t i = 0; i < N; ++i) element(j.items()[i], v[i]);
+    }
+
+    template <size_t N, class C> void binary(Tarvik::Binary<N, C>& v)
+    {
+        std::string s;
+        text(s);
+        if (s.size() > N) fail("more bytes than the field holds");
+        v.setData(s.data(), s.size());
+    }
+
+    void tinyBinary(Tarvik::TinyBinary& v)
+    {
+        std::string s;
+        text(s);
+        if (s.size() > Tarvik::TINY_BINARY_MAX) fail("more bytes than a tiny binary holds");
+        v.setData(uint16_t(s.size()), s.data());
     }
 
     template <class R> void record(R& r)
@@ -133,6 +189,12 @@ public:
 
 private:
     JsonInArchive(const Json& single, bool, const char* name) : m_value(single), m_single(true), m_name(name) {}
+
+    template <class E> void element(const Json& item, E& e)
+    {
+        JsonInArchive sub(item, true, m_name);
+        visitValue(sub, e);
+    }
 
     [[noreturn]] void fail(const char* what) const
     {

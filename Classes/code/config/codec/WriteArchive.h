@@ -47,6 +47,39 @@ public:
         for (auto& e : v) visitValue(*this, e);
     }
 
+    void flag(const bool& v) { scalar(uint8_t(v ? 1 : 0)); }
+
+    template <size_t S> void fixedText(const Tarvik::FixedText<S>& v)
+    {
+        size_t n = v.length();
+        if (n >= S)
+            throw WriteError("text of " + std::to_string(n) + " characters is longer than " + std::to_string(S - 1));
+        m_out.append(v.c_str(), n + 1);
+    }
+
+    template <class E, size_t N, class C> void varArray(Tarvik::VarArray<E, N, C>& v)
+    {
+        scalar(C(v.size()));
+        for (auto& e : v) visitValue(*this, e);
+    }
+
+    template <class E, size_t N> void fixArray(Tarvik::FixArray<E, N>& v)
+    {
+        for (auto& e : v) visitValue(*this, e);
+    }
+
+    template <size_t N, class C> void binary(const Tarvik::Binary<N, C>& v)
+    {
+        scalar(C(v.size()));
+        m_out.append(reinterpret_cast<const char*>(v.data()), v.size());
+    }
+
+    void tinyBinary(const Tarvik::TinyBinary& v)
+    {
+        scalar(uint16_t(v.getSize()));
+        m_out.append(v.getData(), v.getSize());
+    }
+
     template <class R> void record(R& r) { r.fields(*this); }
 
 private:

@@ -30,6 +30,34 @@ public:
         }
     }
 
+    // One byte; any non-zero value is true.
+    void flag(bool& v)
+    {
+        uint8_t b = 0;
+        m_s.readData(&b, 1);
+        v = b != 0;
+    }
+
+    template <size_t S> void fixedText(Tarvik::FixedText<S>& v) { m_s >> v; }
+
+    template <class E, size_t N, class C> void varArray(Tarvik::VarArray<E, N, C>& v)
+    {
+        C count = 0;
+        m_s.readData(&count, sizeof count);
+        if (count > N)
+            m_s.onException(":: >> VarArray size(%d) larger than %d", static_cast<int>(count), static_cast<int>(N));
+        v.resize(count);
+        for (auto& e : v) visitValue(*this, e);
+    }
+
+    template <class E, size_t N> void fixArray(Tarvik::FixArray<E, N>& v)
+    {
+        for (auto& e : v) visitValue(*this, e);
+    }
+
+    template <size_t N, class C> void binary(Tarvik::Binary<N, C>& v) { m_s >> v; }
+    void tinyBinary(Tarvik::TinyBinary& v) { v.extractFrom(m_s); }
+
     template <class R> void record(R& r) { r.fields(*this); }
 
 private:
