@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "framework/log/Log.h"
+#include "framework/util/RunTimeMonitor.h"
 
 namespace Tarvik {
 
@@ -135,6 +136,10 @@ int Service::start()
         return -1;
     }
     m_runSerial = 1;
+    if (m_argc > 0 && m_argv != nullptr && m_argv[0] != nullptr) {
+        if (RunTimeMonitor* monitor = Module<RunTimeMonitor>::m_instance)
+            monitor->setLogName(m_argv[0]);
+    }
     std::vector<ModuleStart> work = m_startList;
     while (true) {
         std::vector<ModuleStart> retry;
@@ -169,7 +174,11 @@ int Service::runOnce()
         if (!context->m_started || context->m_running)
             continue;
         context->m_running = 1;
-        int rc = entry.hook(context);
+        int rc;
+        {
+            ModuleRunTimeMonitorHelper timing(nameOf(context));
+            rc = entry.hook(context);
+        }
         context->m_running = 0;
         if (rc != 0) {
             if (context == m_signalModule)
@@ -240,9 +249,9 @@ int Service::finish()
 
 int Service::run()
 {
-    // The run-time monitor is disabled in this program, so there is nothing to check
-    // between passes.
     while (runOnce() == 0) {
+        if (RunTimeMonitor* monitor = Module<RunTimeMonitor>::m_instance)
+            monitor->check();
         if (m_sleepSkipRate < 2 || m_runSerial % m_sleepSkipRate == 0)
             usleep(1000);
     }
