@@ -108,6 +108,9 @@ public:
     void close() override {}
     const MaskKeySourced& desKey() const { return m_desKey; }
     const MaskKeySourced& maskKey() const { return m_maskKey; }
+    // The key streams themselves, for a test peer that writes frames by hand.
+    MaskKeySourced& desKeyStream() { return m_desKey; }
+    MaskKeySourced& maskKeyStream() { return m_maskKey; }
 
 private:
     MaskKeySourced m_desKey;
