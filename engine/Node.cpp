@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 unsigned g_orderOfArrival = 0;
 std::function<void(Node*)> g_destroyHook;
+VisitRecorder* g_visitRecorder = nullptr;
 constexpr float kDegToRad = 0.01745329252f;
 }  // namespace
 
@@ -338,6 +339,7 @@ void Node::resumeSchedulerAndActions() {
 void Node::visit() {
     if (!m_visible) return;
     ++m_visitCount;
+    if (g_visitRecorder) g_visitRecorder->recordVisit(this);
     sortAllChildren();
     bool gridOn = m_grid && m_grid->isActive();
     if (gridOn) m_grid->beforeDraw();
@@ -347,6 +349,9 @@ void Node::visit() {
     for (; i < m_children.size(); ++i) m_children[i]->visit();
     if (gridOn) m_grid->afterDraw(this);
 }
+
+void Node::setVisitRecorder(VisitRecorder* r) { g_visitRecorder = r; }
+VisitRecorder* Node::getVisitRecorder() { return g_visitRecorder; }
 
 void Node::setShaderProgram(GLProgram* p) { assignRef(m_shaderProgram, p); }
 void Node::setGrid(GridBase* g) { assignRef(m_grid, g); }

@@ -23,6 +23,7 @@ class ActionManager;
 class Touch;
 class GLProgram;
 class GridBase;
+class Node;
 
 // Key identifying a member-function schedule, so it can be unscheduled.
 template <class T>
@@ -31,6 +32,14 @@ std::string selectorKey(void (T::*sel)(float)) {
     std::memcpy(&k[0], &sel, sizeof sel);
     return k;
 }
+
+// Told of every node visited while it is installed (render textures record
+// what they would draw this way).
+class VisitRecorder {
+public:
+    virtual ~VisitRecorder() = default;
+    virtual void recordVisit(Node* node) = 0;
+};
 
 class Node : public Ref {
 public:
@@ -187,8 +196,10 @@ public:
     GridBase* getGrid() const { return m_grid; }
     void setGrid(GridBase* g);
 
-    // Frames elapsed since the visit count started (for tests).
+    // How often this node has been visited (for tests).
     unsigned getVisitCount() const { return m_visitCount; }
+    static void setVisitRecorder(VisitRecorder* r);
+    static VisitRecorder* getVisitRecorder();
 
 protected:
     void insertChild(Node* child, int z);
