@@ -1,0 +1,48 @@
+#include <unistd.h>
+
+#include "ConfigTestSupport.h"
+#include "config/login.h"
+#include "config/presentation.h"
+#include "config/texts.h"
+#include "framework/service/Service.h"
+
+using namespace configtest;
+
+namespace {
+class FirstPass : public ConfigFixture {};
+} // namespace
+
+// The launch: three early loads with the packaged fallback, then the module
+// runner's initial hooks load every table once in creation order. Failures
+// up to the N-th load are gathered into one box; later ones get a box each;
+// everything else loads.
+TEST_F(FirstPass, EarlyLoadsThenTheRunnerPass)
+{
+    for (const auto& codec : Config::tableCodecs()) writeDat(codec.fileName, codec.generate({}));
+    for (const char* missing : {"ClientShowInfo.dat", "MaskWordInfo.dat", "ConfigInfo.dat", "ServerInfo.dat"})
+        ::unlink(datPath(missing).c_str());
+    Config::ConfigInfo row;
+    row.id = 1;
+    row.release.setString("2.0");
+    writePackaged("ConfigInfo.dat", Config::Codec::writeTable(std::vector<Config::ConfigInfo>{row}));
+    writeTable<Config::UIStyle>("UIStyle.dat", {{1, ClientString("btn"), ClientString("b.png"), ClientString(""), 0}});
+
+    Config::GlobalDatCount = 0;
+    Config::g_DatReadFailed = false;
+    Config::g_DatReadFailedText = "Failed to read \n";
+    auto* configs = Tarvik::Module<ConfigInfoReader>::m_instance;
+    EXPECT_TRUE(configs->extendedInitial(true));
+    EXPECT_EQ("2.0", configs->getItem(1)->release.str());
+    EXPECT_TRUE(Tarvik::Module<StringTableInfoReader>::m_instance->extendedInitial(true));
+    EXPECT_FALSE(Tarvik::Module<ClientShowInfoReader>::m_instance->extendedInitial(true));
+
+    ASSERT_EQ(0, Tarvik::Service::getInstance()->initial());
+    EXPECT_EQ(3 + ReaderManager::instance().getSize(), Config::GlobalDatCount);
+    ASSERT_EQ(3u, host.boxes.size());
+    EXPECT_EQ("Failed to read \nClientShowInfo.dat\nClientShowInfo.dat\nMaskWordInfo.dat\n", host.boxes[0].first);
+    EXPECT_EQ("Failed to read \nConfigInfo.dat", host.boxes[1].first);
+    EXPECT_EQ("Failed to read \nServerInfo.dat", host.boxes[2].first);
+    EXPECT_TRUE(Tarvik::Module<UIStyleInfoReader>::m_instance->getItemFromName("btn"));
+    EXPECT_FALSE(configs->getItem(1)); // the runner's load has no fallback
+    EXPECT_NE(std::string::npos, errorLog().find("DataReader \"config/MaskWordInfo.dat\": Can't open file"));
+}
