@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
 #include "framework/net/Message.h"
+#include "framework/stream/TinyBinary.h"
 
 using namespace Tarvik;
 
@@ -129,4 +133,28 @@ TEST(Message, JoinAppendsPayloadsWithinTheBuffer)
     EXPECT_EQ(errorOf([&] { transferMessageJoinMessage(out, 56, large, b); }),
               "[ID:55] Transfer Message::OUTPUT_SZIE(16384) > NETWORK_BUF_SIZE");
     EXPECT_EQ(errorOf([] { throwMessageOutOfBoundException("x%d", 3); }), "x3");
+}
+
+TEST(Message, RandomFramesDecodeToAValueOrTheMessageError)
+{
+    std::mt19937 rng(1226);
+    std::vector<uint8_t> frame;
+    for (int round = 0; round < 3000; ++round) {
+        frame.resize(rng() % 80);
+        for (uint8_t& b : frame)
+            b = static_cast<uint8_t>(rng() % 3 ? rng() % 4 : rng());
+        Message m(frame.data(), frame.size());
+        ASSERT_LE(m.getSize(), std::max<size_t>(frame.size(), MESSAGE_HEADER_SIZE));
+        uint32_t id = 0;
+        String<8> name;
+        std::vector<TinyBinary> values;
+        VarArray<uint16_t, 4> list;
+        try {
+            m >> id >> name >> values >> list;
+        } catch (const OutOfBoundException& e) {
+            std::string prefix = "Message[" + std::to_string(m.getID()) + "] ";
+            ASSERT_EQ(std::string(e.what()).rfind(prefix, 0), 0u) << e.what();
+        }
+        ASSERT_LE(m.getReadPtr(), m.getBuffer() + m.getSize());
+    }
 }

@@ -57,9 +57,11 @@ void Message::assign(const void* packet, size_t length)
         setWord(2, MSG_ID_NONE);
     } else {
         memmove(m_packet, packet, length);
-        // Never claim more than was copied.
+        // Never claim more than was copied, nor less than the header.
         if (getWord(0) > length)
             setWord(0, static_cast<uint16_t>(length));
+        else if (getWord(0) < MESSAGE_HEADER_SIZE)
+            setWord(0, MESSAGE_HEADER_SIZE);
     }
     repair();
 }
