@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/log/Log.h"
 #include "framework/service/Module.h"
 #include "framework/service/ModuleCatalogue.h"
 #include "framework/service/Releaser.h"
@@ -69,17 +70,25 @@ void trace(const char* what)
 struct ModuleA : Tarvik::Module<ModuleA> { ~ModuleA() override { trace("A"); } };
 struct ModuleC : Tarvik::Module<ModuleC> { ~ModuleC() override { trace("C"); } };
 struct SingleB : Tarvik::Singleton<SingleB> { ~SingleB() { trace("B"); } };
-struct SingleD : Tarvik::Singleton<SingleD> { ~SingleD() { trace("D"); } };
+struct SingleD : Tarvik::Singleton<SingleD> {
+    ~SingleD()
+    {
+        trace("D");
+        // Logging this late recreates the log after the modules are gone; it must still work.
+        Tarvik::Log::instance().logerror_f("late %s", "record");
+    }
+};
 
 TEST(ReleaseListTest, ExitDestroysModulesThenSingletonsInCreationOrder)
 {
-    char path[] = "/tmp/kelm-exit-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    LogCapture capture;
+    const std::string path = capture.dir() + "/trace";
     EXPECT_EXIT(
         {
-            g_exitTrace = open(path, O_WRONLY | O_TRUNC);
+            g_exitTrace = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            // The log made at exit writes below the working directory.
+            if (chdir(capture.dir().c_str()) != 0)
+                _exit(2);
             Tarvik::Module<ModuleA>::create();
             SingleB::getInstance();
             Tarvik::Module<ModuleC>::create();
@@ -87,9 +96,9 @@ TEST(ReleaseListTest, ExitDestroysModulesThenSingletonsInCreationOrder)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    std::string order = LogCapture::readFile(path);
-    unlink(path);
-    EXPECT_EQ(order, "ACBD");
+    EXPECT_EQ(LogCapture::readFile(path), "ACBD");
+    std::string late = LogCapture::readFile(capture.dir() + "/log/Error__Undefined_Implement_2015-03-07.log");
+    EXPECT_EQ(late, "[12:00:00]: [ERROR] late record\n");
 }
 
 // The catalogue fixes the creation order, and with it the order of each frame's run hooks.

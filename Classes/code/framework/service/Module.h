@@ -45,10 +45,11 @@ protected:
     ~Module() override;
 
 private:
+    // Never destroyed: modules may still be created while statics are torn down at exit.
     static std::mutex& createMutex()
     {
-        static std::mutex m;
-        return m;
+        static std::mutex* m = new std::mutex;
+        return *m;
     }
     static ModuleHook initialHook();
     static ModuleHook startHook();

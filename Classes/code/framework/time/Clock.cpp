@@ -6,16 +6,18 @@ namespace Tarvik {
 
 namespace {
 
+// Both live until the process ends (never destroyed): the log may still read the time
+// while static objects are being torn down at exit.
 std::mutex& sourceMutex()
 {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 
 Clock::TimeSource& source()
 {
-    static Clock::TimeSource s;
-    return s;
+    static Clock::TimeSource* s = new Clock::TimeSource;
+    return *s;
 }
 
 } // namespace
