@@ -203,3 +203,28 @@ TEST(BinaryParamSet, MergeCombinesNestedParametersByTheirOwnRule)
     BinaryParam nestedBad = param(100, {setValue(badInt)});
     EXPECT_FALSE(Wrap::combineBinaryParams(nestedBad, param(100, {setValue(theirs)}), ruleOfId));
 }
+
+TEST(BinaryParamSet, DeeplyNestedSetsMerge)
+{
+    // Each level is a set holding id 100 whose one value is the next level.
+    auto nest = [](int depth, int32_t leaf) {
+        BinaryParamSet inner;
+        inner.replaceParam(param(1, {intValue(leaf)}));
+        for (int i = 0; i < depth; ++i) {
+            BinaryParamSet outer;
+            outer.replaceParam(param(100, {setValue(inner)}));
+            inner.swap(outer);
+        }
+        return setValue(inner);
+    };
+    const int depth = 1500;
+    BinaryParam target = param(100, {nest(depth, 2)});
+    ASSERT_TRUE(Wrap::combineBinaryParams(target, param(100, {nest(depth, 3)}), ruleOfId));
+    BinaryParamSet level;
+    target.values[0] >> level;
+    for (int i = 0; i < depth; ++i) {
+        TinyBinary next = level.findParam(100)->values[0];
+        next >> level;
+    }
+    EXPECT_EQ(ints(*level.findParam(1)), std::vector<int32_t>({5}));
+}
