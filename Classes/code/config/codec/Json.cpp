@@ -62,10 +62,31 @@ std::string Json::dump() const
     return out;
 }
 
+// Length of the well-formed UTF-8 sequence at s[i], or 0.
+static size_t utf8Length(const std::string& s, size_t i)
+{
+    auto at = [&](size_t k) { return k < s.size() ? (unsigned char)s[k] : 0u; };
+    unsigned c = at(i);
+    auto cont = [&](size_t k, unsigned lo = 0x80, unsigned hi = 0xbf) { return at(k) >= lo && at(k) <= hi; };
+    if (c >= 0xc2 && c <= 0xdf) return cont(i + 1) ? 2 : 0;
+    if (c >= 0xe0 && c <= 0xef) {
+        unsigned lo = c == 0xe0 ? 0xa0 : 0x80, hi = c == 0xed ? 0x9f : 0xbf;
+        return cont(i + 1, lo, hi) && cont(i + 2) ? 3 : 0;
+    }
+    if (c >= 0xf0 && c <= 0xf4) {
+        unsigned lo = c == 0xf0 ? 0x90 : 0x80, hi = c == 0xf4 ? 0x8f : 0xbf;
+        return cont(i + 1, lo, hi) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// Well-formed UTF-8 stays as it is; any other byte is written as \u00XX,
+// which the parser reads back as that single byte, so every text is exact.
 static void dumpString(const std::string& s, std::string& out)
 {
     out += '"';
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = (unsigned char)s[i];
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -73,8 +94,14 @@ static void dumpString(const std::string& s, std::string& out)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
+            if (c >= 0x80) {
+                if (size_t n = utf8Length(s, i)) {
+                    out.append(s, i, n);
+                    i += n - 1;
+                    break;
+                }
+            }
             if (c < 0x20 || c >= 0x7f) {
-                // Table texts are bytes; \u00XX keeps every byte exact and the line ASCII.
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "\\u%04x", c);
                 out += buf;
@@ -226,15 +253,14 @@ private:
             case 'b': out += '\b'; break;
             case 'f': out += '\f'; break;
             case 'u': {
-                if (m_pos + 4 > m_s.size()) fail("bad \\u escape");
-                unsigned v = 0;
-                for (int i = 0; i < 4; ++i) {
-                    char h = m_s[m_pos++];
-                    v <<= 4;
-                    if (h >= '0' && h <= '9') v |= unsigned(h - '0');
-                    else if (h >= 'a' && h <= 'f') v |= unsigned(h - 'a' + 10);
-                    else if (h >= 'A' && h <= 'F') v |= unsigned(h - 'A' + 10);
-                    else fail("bad \\u escape");
+                unsigned v = hex4();
+                // A surrogate pair is one code point above U+FFFF.
+                if (v >= 0xd800 && v <= 0xdbff && m_s.compare(m_pos, 2, "\\u") == 0) {
+                    size_t save = m_pos;
+                    m_pos += 2;
+                    unsigned lo = hex4();
+                    if (lo >= 0xdc00 && lo <= 0xdfff) v = 0x10000 + ((v - 0xd800) << 10) + (lo - 0xdc00);
+                    else m_pos = save;
                 }
                 appendCodePoint(out, v);
                 break;
@@ -244,8 +270,23 @@ private:
         }
     }
 
-    // \u0000-\u00ff stand for single bytes (that is how the dumper writes them);
-    // anything above is written as UTF-8.
+    unsigned hex4()
+    {
+        if (m_pos + 4 > m_s.size()) fail("bad \\u escape");
+        unsigned v = 0;
+        for (int i = 0; i < 4; ++i) {
+            char h = m_s[m_pos++];
+            v <<= 4;
+            if (h >= '0' && h <= '9') v |= unsigned(h - '0');
+            else if (h >= 'a' && h <= 'f') v |= unsigned(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F') v |= unsigned(h - 'A' + 10);
+            else fail("bad \\u escape");
+        }
+        return v;
+    }
+
+    // \u0000-\u00ff stand for single bytes (that is how the dumper writes
+    // bytes that are not UTF-8); anything above is written as UTF-8.
     static void appendCodePoint(std::string& out, unsigned v)
     {
         if (v <= 0xff) {
@@ -253,8 +294,13 @@ private:
         } else if (v < 0x800) {
             out += char(0xc0 | (v >> 6));
             out += char(0x80 | (v & 0x3f));
-        } else {
+        } else if (v < 0x10000) {
             out += char(0xe0 | (v >> 12));
+            out += char(0x80 | ((v >> 6) & 0x3f));
+            out += char(0x80 | (v & 0x3f));
+        } else {
+            out += char(0xf0 | (v >> 18));
+            out += char(0x80 | ((v >> 12) & 0x3f));
             out += char(0x80 | ((v >> 6) & 0x3f));
             out += char(0x80 | (v & 0x3f));
         }
