@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/log/Log.h"
+#include "framework/log/LogMonitorBank.h"
 #include "framework/log/LogWrap.h"
 #include "log/LogCapture.h"
 
@@ -99,6 +100,50 @@ TEST(LogTest, SwitchAndChannelGates)
     log.logfatal_f("gated");
     EXPECT_EQ(LogCapture::readLines(capture.generalPath()),
               (std::vector<std::string>{"[12:00:00]: [ERROR] script says 5"}));
+}
+
+int g_monitored = 0;
+std::string g_monitorLine;
+int monitor(Tarvik::LogContent& content)
+{
+    ++g_monitored;
+    g_monitorLine.assign(content.getMessage(), content.getLength());
+    return 0;
+}
+
+// The only road that asks for an echo: the internal entry with the flag set.
+int flogEcho(Log& log, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int rc = log._flog(Tarvik::INFO_LOG_LEVEL, "echo", ".log", format, args, true);
+    va_end(args);
+    return rc;
+}
+
+TEST(LogTest, EchoedRecordsReachConsoleAndMonitor)
+{
+    LogCapture capture;
+    Log& log = Log::instance();
+    Tarvik::LogMonitorBank* bank = Tarvik::Module<Tarvik::LogMonitorBank>::create();
+    bank->setCallback(&monitor);
+    g_monitored = 0;
+
+    ::testing::internal::CaptureStdout();
+    log._textlogger(Tarvik::INFO_LOG_LEVEL, true, "echo.log", "shown\n");
+    log._textlogger(Tarvik::INFO_LOG_LEVEL, false, "echo.log", "quiet\n");
+    flogEcho(log, "asked %s", "on");
+    log.setEcho(false);
+    flogEcho(log, "switched %s", "off");
+    log.setEcho(true);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    bank->setCallback(nullptr);
+
+    EXPECT_EQ(out, "[12:00:00]: [INFO] shown\n[12:00:00]: [INFO] asked on\n");
+    EXPECT_EQ(g_monitored, 2);
+    EXPECT_EQ(g_monitorLine, "[12:00:00]: [INFO] asked on\n");
+    EXPECT_EQ(LogCapture::readLines(capture.dir() + "/log/echo.log").size(), 2u);
+    EXPECT_EQ(LogCapture::readLines(capture.dir() + "/log/echo2015-03-07.log").size(), 2u);
 }
 
 TEST(LogTest, NetworkRecordsGetNoLevelCopy)

@@ -6,7 +6,9 @@
 namespace Tarvik {
 
 // Records POSIX signals; the first one recorded turns into a lasting failure of the
-// runner's passes (the run hook keeps answering the signal number).
+// runner's passes (the run hook keeps answering the signal number). This includes
+// SIGCONT and SIGURG: resuming a stopped process, or urgent socket data, also ends the
+// passes for good.
 class Signal : public Module<Signal> {
 public:
     // Installs the recording handler (and ignores SIGBUS, SIGPIPE, SIGALRM, SIGWINCH).
