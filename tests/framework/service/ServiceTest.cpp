@@ -322,3 +322,34 @@ TEST(ModuleTest, CreateMakesOneInstanceAndDestroyClearsIt)
 }
 
 } // namespace
+
+#include "framework/log/Log.h"
+#include "framework/log/LogMonitorBank.h"
+#include "framework/log/LoggerAppenderStorage.h"
+#include "framework/time/Clock.h"
+#include "framework/time/Signal.h"
+
+namespace {
+
+// Which hooks the framework's own modules take part in.
+template <class T>
+std::string hooksOf()
+{
+    using namespace Tarvik::moduledetail;
+    std::string s;
+    s += HasInitial<T>::value ? "i" : "-";
+    s += HasStart<T>::value ? "s" : "-";
+    s += HasRun<T>::value ? "r" : "-";
+    return s;
+}
+
+TEST(ModuleTest, FrameworkModulesDeclareTheirHooks)
+{
+    EXPECT_EQ(hooksOf<Tarvik::Clock>(), "--r");
+    EXPECT_EQ(hooksOf<Tarvik::Signal>(), "--r");
+    EXPECT_EQ(hooksOf<Tarvik::Log>(), "---");
+    EXPECT_EQ(hooksOf<Tarvik::LogMonitorBank>(), "---");
+    EXPECT_EQ(hooksOf<Tarvik::LoggerAppenderStorage>(), "---");
+}
+
+} // namespace
