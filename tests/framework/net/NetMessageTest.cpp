@@ -25,6 +25,13 @@ SessionCommand<NetMessage> reg3(kFirstTestId + 3, &recordClientMessage);
 
 Message makeMessage(uint16_t id, const Bytes& payload) { return gatewaysim::makeMessage(id, payload); }
 
+// The runner drives NetMessage through start, run and stop hooks and the
+// selector through run and stop only.
+static_assert(moduledetail::HasStart<NetMessage>::value && moduledetail::HasRun<NetMessage>::value &&
+              moduledetail::HasStop<NetMessage>::value);
+static_assert(!moduledetail::HasStart<Selector>::value && moduledetail::HasRun<Selector>::value &&
+              moduledetail::HasStop<Selector>::value);
+
 struct NetMessageTest : ::testing::Test {
     nettest::QuietLog log;
     nettest::FakeClock clock;

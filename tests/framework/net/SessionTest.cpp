@@ -68,6 +68,24 @@ TEST_F(SessionTest, OpenSetsNonBlockingNoDelayAndJoinsSelector) {
     EXPECT_EQ(session.getSocket(), -1);
 }
 
+TEST_F(SessionTest, SelectorMarksOnlyReadySocketsAndTheSessionClearsThem) {
+    pass();   // acts on the marks set at open and clears them
+    EXPECT_FALSE(session.isReadable());
+    EXPECT_FALSE(session.isWritable());
+    nettest::selector().run();
+    EXPECT_FALSE(session.isReadable()) << "nothing to read yet";
+    EXPECT_TRUE(session.isWritable());
+    nettest::sendAll(pair.peer, frame(1));
+    ASSERT_TRUE(nettest::waitReadable(pair.local));
+    nettest::selector().run();
+    EXPECT_TRUE(session.isReadable());
+    nettest::selector().run();
+    EXPECT_TRUE(session.isReadable()) << "the selector never clears a mark";
+    session.routine();
+    EXPECT_FALSE(session.isReadable());
+    EXPECT_EQ(session.ids, (std::vector<uint16_t>{1}));
+}
+
 TEST_F(SessionTest, SplitsTwoAndAHalfFramesThenTheRest) {
     std::vector<uint8_t> bytes = frame(100, {1, 2, 3});
     nettest::append(bytes, frame(101));
