@@ -31,8 +31,9 @@ TEST(Json, NumbersAndStructure)
     EXPECT_EQ(4294967295, a->items()[2].asInt());
     EXPECT_FALSE(a->items()[3].isIntegral());
     EXPECT_EQ(R"({"a":[1,-2,4294967295,1.5],"b":{"c":null}})", j.dump());
-    for (const char* bad : {"[1,", "[1 2]", "{\"a\" 1}", "\"open", "[1]x", "-", "99999999999999999999", "[\"\\q\"]",
-                            std::string(100, '[').c_str()}) {
+    const std::string deep(100, '[');
+    for (const std::string bad : {"[1,", "[1 2]", "{\"a\" 1}", "\"open", "[1]x", "-", "99999999999999999999", "[\"\\q\"]",
+                                  deep.c_str()}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(Json::parse(bad), JsonError);
     }
