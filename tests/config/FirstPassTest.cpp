@@ -45,4 +45,17 @@ TEST_F(FirstPass, EarlyLoadsThenTheRunnerPass)
     EXPECT_TRUE(Tarvik::Module<UIStyleInfoReader>::m_instance->getItemFromName("btn"));
     EXPECT_FALSE(configs->getItem(1)); // the runner's load has no fallback
     EXPECT_NE(std::string::npos, errorLog().find("DataReader \"config/MaskWordInfo.dat\": Can't open file"));
+
+    // A patch brings new tables: every reader loads again; what still fails gets a box of its own.
+    writeTable<Config::UIStyle>("UIStyle.dat", {{1, ClientString("btn2"), ClientString("b.png"), ClientString(""), 0}});
+    writeTable<Config::ConfigInfo>("ConfigInfo.dat", {row});
+    writeTable<Config::ClientShowInfo>("ClientShowInfo.dat", {{1, ClientString("patch_apply"), 0}});
+    writeTable<Config::MaskWordInfo>("MaskWordInfo.dat", {});
+    ReaderManager::instance().reload();
+    EXPECT_TRUE(Tarvik::Module<UIStyleInfoReader>::m_instance->getItemFromName("btn2"));
+    EXPECT_FALSE(Tarvik::Module<UIStyleInfoReader>::m_instance->getItemFromName("btn"));
+    EXPECT_TRUE(configs->getItem(1));
+    EXPECT_TRUE(Tarvik::Module<ClientShowInfoReader>::m_instance->getItemFromName("patch_apply"));
+    ASSERT_EQ(4u, host.boxes.size());
+    EXPECT_EQ("Failed to read \nServerInfo.dat", host.boxes[3].first);
 }
