@@ -1,3 +1,4 @@
+#include <map>
 #include <sstream>
 
 #include "ConfigTestSupport.h"
@@ -111,4 +112,32 @@ TEST(Catalogue, CodecsRoundTripAndRefuseBadInput)
     EXPECT_FALSE(hints->dump(raw, false, out, error));
     EXPECT_EQ(1u, out.size());
     EXPECT_EQ("\"ClientHintInfo.dat\"(1/2):Read Data > Valid Size !", error);
+}
+
+// Layouts written down from the table descriptions; a wrong width or order
+// would still round-trip through the symmetric reader and writer.
+TEST(Catalogue, RecordLayouts)
+{
+    const std::map<std::string, std::string> layouts = {
+        {"StringTableInfo.dat", "u32 vec<str>"},
+        {"ClientShowInfo.dat", "u32 str u32"},
+        {"ClientHintInfo.dat", "u32 str u32 vec<u32>"},
+        {"MaskWordInfo.dat", "u32 vec<{vec<{str}>}>"},
+        {"UIStyle.dat", "u32 str str str u8"},
+        {"UIColor.dat", "u32 str u16 u16 u16 u16"},
+        {"UIFont.dat", "u32 str str"},
+        {"UIListFrame.dat", "u32 str str u8 vec<str>"},
+        {"ParticlesInfo.dat", "u32 str str"},
+        {"PictureFontInfo.dat", "u32 str str u8"},
+        {"MusicInfo.dat", "u32 str str"},
+        {"SoundEffectInfo.dat", "u32 str str"},
+        {"defaultLayer.dat", "u32 str u32"},
+        {"ConfigInfo.dat", "u32 str str str str str str str str str str str str str str str"},
+        {"ServerInfo.dat", "u32 u32"},
+    };
+    for (const auto& codec : Config::tableCodecs()) {
+        auto it = layouts.find(codec.fileName);
+        if (it == layouts.end()) continue; // tables of other groups carry their own checks
+        EXPECT_EQ(it->second, codec.signature()) << codec.fileName;
+    }
 }

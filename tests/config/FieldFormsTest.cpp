@@ -1,5 +1,6 @@
 #include "ConfigTestSupport.h"
 #include "config/codec/JsonArchive.h"
+#include "config/codec/SignatureArchive.h"
 #include "config/reader/DataReader.h"
 
 using namespace configtest;
@@ -55,6 +56,8 @@ TEST_F(FieldForms, LayoutAndRoundTrip)
     EXPECT_EQ(R"([4,"ABCDEFGH",[1,65535],[-1,2],"\u0000\u0001\u00ff","hi",1])", json.dump());
     auto back = Config::Codec::recordFromJson<Forms>(Config::Codec::Json::parse(json.dump()));
     EXPECT_EQ(bytes, Config::Codec::writeRecord(back));
+    EXPECT_EQ("u32 String<8> VarArray<u16,3,u16> FixArray<i8,2> Binary<4,u16> tiny bool",
+              Config::Codec::recordSignature<Forms>());
 }
 
 TEST_F(FieldForms, BoundErrors)

@@ -1,6 +1,7 @@
 #include "config/catalogue.h"
 
 #include "config/codec/JsonArchive.h"
+#include "config/codec/SignatureArchive.h"
 #include "config/codec/WriteArchive.h"
 #include "config/login.h"
 #include "config/presentation.h"
@@ -102,6 +103,7 @@ template <class R, class T> TableCodec codecOf()
         return dumpTable<T>(bytes, name, names, out, error);
     };
     c.generate = &generateTable<T>;
+    c.signature = &Codec::recordSignature<T>;
     return c;
 }
 

@@ -30,6 +30,8 @@ struct TableCodec {
         dump;
     // Encodes records; throws Codec::JsonError or Codec::WriteError on bad input.
     std::function<std::string(const std::vector<Codec::Json>& records)> generate;
+    // The record's field forms in file order, e.g. "u32 str u32 vec<u32>".
+    std::function<std::string()> signature;
 };
 
 const std::vector<TableCodec>& tableCodecs();
