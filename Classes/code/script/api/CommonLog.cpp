@@ -1,0 +1,7 @@
+#include "script/api/CommonLog.h"
+
+void r_CommonLog(lua_State* L, const char* const& text)
+{
+    (void)L;
+    (void)text;
+}
