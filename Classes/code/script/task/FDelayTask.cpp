@@ -111,6 +111,7 @@ bool FTransactionTask::forceFinish(bool success, float now)
     if (executer == nullptr)
         return false;
     m_executer = nullptr; // a finish run from inside the executer is ignored
+    m_delay = 0;          // nothing left to wait for: the task ends on its next ticks
     if (success)
         executer->doAction(this);
     else
