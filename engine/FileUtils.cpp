@@ -83,15 +83,27 @@ bool FileUtils::diskFileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool FileUtils::packageHas(const std::string& entry) const { return m_packageEntries.count(entry) > 0; }
+bool FileUtils::packageHas(const std::string& entry) const {
+    if (m_packageEntries.count(entry)) return true;
+    // A folder name ("Scripts/") is there when some entry lies below it.
+    if (entry.empty() || entry.back() != '/') return false;
+    auto it = m_packageEntries.lower_bound(entry);
+    return it != m_packageEntries.end() && it->compare(0, entry.size(), entry) == 0;
+}
+
+bool FileUtils::diskPathExists(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return false;
+    return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
 
 std::string FileUtils::lookup(const std::string& name) {
     for (const auto& sp : m_searchPaths) {
         if (isAbsolutePath(sp)) {
-            if (diskFileExists(sp + name)) return sp + name;
+            if (diskPathExists(sp + name)) return sp + name;
             continue;
         }
-        if (!m_resourceRoot.empty() && diskFileExists(m_resourceRoot + sp + name)) return m_resourceRoot + sp + name;
+        if (!m_resourceRoot.empty() && diskPathExists(m_resourceRoot + sp + name)) return m_resourceRoot + sp + name;
         std::string entry = kPackagePrefix + sp + name;
         if (packageHas(entry)) return entry;
     }

@@ -32,7 +32,8 @@ public:
     void purgeCachedEntries();
 
     // The first search path that holds the name wins; an absolute name is
-    // answered as it is; a name found nowhere is answered unchanged.
+    // answered as it is; a name found nowhere is answered unchanged. Folder
+    // names ("Scripts/") resolve too.
     std::string fullPathForFilename(const std::string& name);
     bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
     // Absolute paths on disk, "assets/..." in the package, other names through the search paths.
@@ -62,6 +63,7 @@ private:
     std::string lookup(const std::string& name);
     bool packageHas(const std::string& entry) const;
     static bool diskFileExists(const std::string& path);
+    static bool diskPathExists(const std::string& path);  // file or folder
 
     mutable std::mutex m_mutex;
     std::vector<std::string> m_searchPaths;

@@ -42,6 +42,12 @@ TEST_F(FilesTest, SearchPathOrderDiskBeforePackage) {
     }
     std::vector<unsigned char> data;
     EXPECT_FALSE(fu->getFileData("config/none.dat", data));
+
+    // Folders resolve as well: on disk and inside the package.
+    EXPECT_EQ(fu->fullPathForFilename("config/"), patch + "/config/");
+    fu->setSearchPaths({"Resources"});
+    EXPECT_EQ(fu->fullPathForFilename("config/"), "assets/Resources/config/");
+    EXPECT_FALSE(fu->getFileData("config/", data));
 }
 
 TEST_F(FilesTest, LookupCacheHoldsUntilPurged) {

@@ -235,3 +235,24 @@ TEST_F(WidgetTest, EditBoxOpensKeyboardAndCutsToMaxLength) {
     EXPECT_EQ(rec.log, (std::vector<std::string>{"begin", "changed \xe4\xbd\xa0hel", "end", "return"}));
     EXPECT_FALSE(view->isIMEKeyboardOpen());
 }
+
+// Random bytes typed and deleted: the count always matches the text and
+// deleting never reads before its start.
+TEST_F(WidgetTest, TextFieldSurvivesRandomBytes) {
+    TextFieldTTF* tf = TextFieldTTF::create("", "Arial", 10);
+    ASSERT_TRUE(tf->attachWithIME());
+    unsigned seed = 99;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 2000; ++i) {
+        if (next() % 3) {
+            std::string bytes;
+            for (unsigned k = 0, n = 1 + next() % 4; k < n; ++k) bytes += (char)(next() & 0xFF);
+            if (bytes.find('\n') != std::string::npos) continue;  // a newline detaches
+            Director::getInstance()->imeInsert(bytes.data(), (int)bytes.size());
+        } else {
+            Director::getInstance()->imeDeleteBackward();
+        }
+        ASSERT_EQ(tf->getCharCount(), utf8CharCount(tf->getInputText()));
+    }
+    tf->detachWithIME();
+}
