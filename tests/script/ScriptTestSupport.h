@@ -98,4 +98,5 @@ protected:
     TempDir dir;
     std::vector<std::string> logs;
     std::vector<std::string> errors;
+    std::vector<std::string> logs_;
 };
