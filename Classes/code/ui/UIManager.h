@@ -1,0 +1,228 @@
+#pragma once
+// The name-keyed registry through which scripts build and drive every UI
+// node, and the dispatcher of UI events to the UI script spaces.
+// Main thread only. Names that are not registered make every operation do
+// nothing and answer its empty value.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Types.h"
+#include "framework/service/Singleton.h"
+#include "framework/stream/TinyBinary.h"
+#include "script/param/QuiraMessageParamManager_Set.h"
+#include "ui/UINodeInfo.h"
+
+namespace engine {
+class Node;
+class Ref;
+class Texture2D;
+} // namespace engine
+
+class QuiraMessage;
+class UIShellHooks;
+class JXButton;
+
+class UIManager : public Tarvik::Singleton<UIManager> {
+public:
+    UIManager();
+    ~UIManager();
+
+    // ---- wiring (start-up and tests)
+    static void setShellHooks(UIShellHooks* hooks); // not owned; null removes
+    static UIShellHooks* getShellHooks();
+
+    // ---- units at the script boundary
+    static float PixelToPoint(float v);
+    static float PointToPixel(float v);
+    void onSystemResetInitialRenderer() { ++randererResetSerial; }
+    int getRandererResetSerial() const { return randererResetSerial; }
+
+    // ---- lookup and structure
+    UINodeInfo* getNodeInfoFromName(const char* name);
+    static UINodeInfo* getNodeInfo(engine::Node* node); // the record in the node's user data
+    engine::Node* getNode(const char* name);
+    bool getUIObjectIsExist(const char* name);
+    const char* getUIObjectFather(const char* name);
+    void changeUINodeFather(const char* name, const char* newFather);
+    std::vector<const char*> getNodeAllChildren(const char* name, bool deep);
+    const std::map<std::string, UINodeInfo*>& registry() const { return m_registry; }
+
+    // ---- registration (creation commands)
+    // Makes the record (priority from the parent's record), stores it as the
+    // node's user data and under the name. Replaces a record of that name.
+    UINodeInfo* registerNode(const char* name, engine::Node* node, int nodeType, const char* fatherName);
+
+    // ---- removal
+    void removeUINode(const char* name, bool withSelf);
+    void delNode(engine::Node* node);
+    void delSingleNodeData(const char* name);
+
+    // ---- per-node data
+    void setUINodeCustom(const char* name, const std::vector<Tarvik::TinyBinary>& data);
+    void getUINodeCustomData(const char* name, std::vector<Tarvik::TinyBinary>& out);
+    void setUINodeStringCustomData(const char* name, const char* key, const Tarvik::TinyBinary& value);
+    Tarvik::TinyBinary getUINodeStringCustomData(const char* name, const char* key);
+    void addUIObjectFunction(const char* name, int code);
+    void delUIObjectFunction(const char* name, int code);
+    void setUIObjectFunction(const char* name, const std::vector<int>& codes);
+    std::vector<int> getUIFunction(const char* name);
+    bool getIsHasUIFunction(const char* name, int code);
+    bool getIsHasUIFunction(engine::Node* node, int code);
+    void forbitControlEvent(const char* name, int code, bool forbid);
+
+    // ---- touch priority
+    void setButtonAnswerPriority(const char* name, int priority);
+    void addAnswerPriority(const char* name, int delta);
+
+    // ---- point table and unique names
+    int createPoint2DIndex(const std::vector<Point2D>& points);
+    std::vector<Point2D> getPoint2DByIndex(int id);
+    const char* getOnlyStr();
+
+    // ---- per frame
+    void update(float dt);
+
+    // ---- UI events (mapping)
+    void setUINodeEventId(const char* name, int code, int eventId);
+    void setButtonClickDelay(const char* name, int ms);
+    void setProgressBarMovieDistance(const char* name, int eventId, int ms);
+    void setDragConnectionUIFunction(int code) { dragConnectionUIFunction = code; }
+    int getDragConnectionUIFunction() const { return dragConnectionUIFunction; }
+
+    // ---- UI events (reports from widgets)
+    void controlEventTouchUpInsideCallback(engine::Ref* sender, unsigned event);
+    void controlEventTouchDownCallback(engine::Ref* sender, unsigned event);
+    void controlEventTouchUpOutsideCallback(engine::Ref* sender, unsigned event);
+    void controlEventTouchTouchDragInsideCallback(engine::Ref* sender, unsigned event);
+    void touchUpInsideLongTime(engine::Node* node);
+    void turnPageCallBack(engine::Node* node);
+    void processProgressbarMovieDistance(const char* name);
+    void setDragUINode(engine::Node* node);
+    const char* getDragUINode() const { return dragUINode.c_str(); }
+    void dragMove(const engine::Point& previous, const engine::Point& current);
+    void dragMoveEnd(const engine::Point& point);
+
+    // ---- UI events (script side)
+    void processUIKeyEvent(const char* name, int code);
+    void processUIObjectCustomEvent(const char* name, int code);
+    const char* getCurCustomMouseUINode() const { return curCustomMouseUINode.c_str(); }
+    const std::vector<Tarvik::TinyBinary>& getCurCustomData() const { return curCustomData; }
+    void processCustomEvent(int id, const std::vector<Tarvik::TinyBinary>& customData, const MessageParamMap& params);
+    void triggerTimer(int eventId, const MessageParamMap& customData);
+    void coolDownUpdate(int id);
+    void triggerSystemExitEvent();
+    void triggerSystemKeyPadEvent(int key);
+    void sendLoadingBegin();
+    void sendLoadingEnd(int loadingId);
+
+    // ---- widget creation (the node is added as the last child of the parent)
+    void createUINodeButton(const char* name, const char* father, const char* image, const char* title,
+                            const char* font, float size);
+    void createUINodeButtonByResourceTag(const char* name, const char* father, const char* style, const char* title,
+                                         const char* fontName, float size);
+    void createUINodeSprite(const char* name, const char* father, const char* image);
+    void createUINodeSpriteByResourceTag(const char* name, const char* father, const char* style);
+    void createWithSpriteFrameName(const char* name, const char* father, const char* frameName);
+    void creatMaskUINode(const char* name, const char* father, int x, int y, int w, int h, const char* style,
+                         float scale, int px, int py);
+    void createUINodeListFrameByResourceTag(const char* name, const char* father, const char* listFrame);
+    void createUINodeLabel(const char* name, const char* father, const char* text, const char* font, float size);
+    void createUINodeLabelByResourceTag(const char* name, const char* father, const char* text, const char* fontName,
+                                        float size);
+    void createPictureLabel(const char* name, const char* father, const char* text, const char* fntFile);
+    void createProgressbar(const char* name, const char* father, const char* barFile, const char* backgroundFile);
+    void createProgressbarByResourceTag(const char* name, const char* father, const char* barStyle,
+                                        const char* backgroundStyle);
+    void createGround(const char* name, const char* father);
+    void createLayer(const char* name, const char* father, const char* colorName, int w, int h);
+    void createUINodeProgressTimerByResourceTag(const char* name, const char* father, const char* style);
+    void createParticleSystem(const char* name, const char* father, const char* particleFile);
+    // The widgets of these kinds come later; until then the commands make nothing.
+    void createArmature(const char* name, const char* father, const char* armature, const char* xml,
+                        const char* plist, const char* texture, float scale);
+    void createScrollView(const char* name, const char* father, int viewW, int viewH, const char* style,
+                          int contentW, int contentH);
+    void createInputLabel(const char* name, const char* father, const char* fontName, float size, int w, int h);
+    void createRoleHeadUINode(const char* name, const char* father, int roleModelId, int w, int h);
+    void createPageView(const char* name, const char* father, int pages, int w, int h, int spacing);
+    void createPageViewVertical(const char* name, const char* father, int pages, int w, int h, int spacing);
+    void createCity(const char* name, const char* father, int w, int h);
+    // Width (or height) of a style's picture in thousandths of a pixel; 0 when missing.
+    int getPictureWideHeight(const char* style, bool height);
+
+    // ---- node properties (units as the script boundary passes them)
+    void setUINodePostion(const char* name, float x, float y);
+    int getUIPos(const char* name, bool yAxis, bool world);
+    engine::Point nodePosConvertToWorldSpaceAR(const char* name);
+    void setAnchorPoint(const char* name, int x, int y);
+    void setVisible(const char* name, bool visible);
+    bool getUIObjectIsVisiable(const char* name);
+    void setScale(const char* name, bool yAxis, int percent);
+    void setRotate(const char* name, int degrees);
+    void setSkew(const char* name, bool yAxis, int degrees);
+    void setPosZ(const char* name, int z);
+    int getNodeZ(const char* name);
+    void setChildForeFront(const char* name);
+    int getControlHeightWide(const char* name, bool height);
+    void setUIWideHeight(const char* name, bool height, int value);
+    void setColor(const char* name, int r, int g, int b);
+    void setOpacity(const char* name, int a);
+    void setLabelColor(const char* name, const char* colorName);
+    void setSpriteState(const char* name, int state);
+    void setSpriteBlendFunc(const char* name, int mode, int unused);
+    void setButtonImage(const char* name, const char* style);
+    void addButtonBackGround(const char* name, const char* style, int x, int y);
+    void setButtonSuspendDragRange(const char* name, int x, int y);
+    void setTouchDownInsideLongTimeNotProcessRelease(const char* name, bool on);
+    void setButtonMoveNotProcessRelease(const char* name);
+    void setButtonTouchDownNotStopTransfer(const char* name);
+    void setUIObjectTouchEnable(const char* name, bool on);
+    void setULabelText(const char* name, const char* text);
+    const char* getLabelText(const char* name);
+    void setLabelStrokeSize(const char* name, float width);
+    void setLabelStrokeColor(const char* name, const char* colorName);
+    void setLabelSize(const char* name, int w, int h);
+    void setAlignment(const char* name, bool vertical, int align);
+    void setPictureWaveShow(const char* name, int mode, int a, int b);
+    void setProgressBarValue(const char* name, int percent);
+    int getProgressBarValue(const char* name);
+    void setProgressBarMovie(const char* name, int from, int to, int speed);
+    void setProgressBarHideBackGround(const char* name, bool hide);
+    void setProgressBarReverseShow(const char* name, bool reverse);
+    void setProgressTimerType(const char* name, int type);
+    void setProgressTimerBarChangeRate(const char* name, int x, int y);
+    void setProgressTimerMidpoint(const char* name, int x, int y);
+    void setProgressTimerPercentage(const char* name, int percent);
+    void setProgressTimerReverseDirection(const char* name, bool reverse);
+    void setParticleSystemStop(const char* name, bool stop);
+    void setParticlePosType(const char* name, int type);
+    void flowArrange(const char* name, int code, int align, int spacing);
+
+    // ---- fields the loading screen uses (kept here; its steps come later)
+    int loadingId = 0;
+    float loadingDelay = -1.0f;
+    bool loadingPending = false;
+    bool sceneRebuilt = false;
+    int loadingClearFrames = -1;
+
+private:
+    friend class UIManagerTestAccess;
+    void onNodeDestroyed(engine::Node* node);
+    void sendMouseEvent(const char* name, int eventId);
+    void controlEvent(engine::Ref* sender, int code);
+    void addToFather(engine::Node* child, engine::Node* father, const char* name, int type, const char* fatherName);
+    JXButton* buttonOf(const char* name);
+
+    std::vector<Tarvik::TinyBinary> curCustomData;
+    std::string curCustomMouseUINode;
+    std::map<std::string, UINodeInfo*> m_registry;
+    std::vector<std::string> onlyStrRing;
+    int onlyStrCount = 0;
+    std::map<int, std::vector<Point2D>> point2DTable;
+    int point2DIndex = 0;
+    int dragConnectionUIFunction = -1;
+    std::string dragUINode;
+    int randererResetSerial = 0;
+    std::string m_labelText; // backing store of getLabelText
+};
