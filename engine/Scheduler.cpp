@@ -62,7 +62,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     for (auto* list : {&m_timers, &m_pendingTimers})
         for (auto& e : *list)
             if (e->target == target) e->dead = true;
-    m_pausedTargets.erase(std::remove(m_pausedTargets.begin(), m_pausedTargets.end(), target), m_pausedTargets.end());
+    m_pausedTargets.erase(target);
     if (!m_ticking) compact();
 }
 
@@ -76,7 +76,7 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    if (!isTargetPaused(target)) m_pausedTargets.push_back(target);
+    m_pausedTargets.insert(target);
     for (auto* list : {&m_updates, &m_pendingUpdates})
         for (auto& e : *list)
             if (e->target == target) e->paused = true;
@@ -86,7 +86,7 @@ void Scheduler::pauseTarget(const void* target) {
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    m_pausedTargets.erase(std::remove(m_pausedTargets.begin(), m_pausedTargets.end(), target), m_pausedTargets.end());
+    m_pausedTargets.erase(target);
     for (auto* list : {&m_updates, &m_pendingUpdates})
         for (auto& e : *list)
             if (e->target == target) e->paused = false;
@@ -96,7 +96,7 @@ void Scheduler::resumeTarget(const void* target) {
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    return std::find(m_pausedTargets.begin(), m_pausedTargets.end(), target) != m_pausedTargets.end();
+    return m_pausedTargets.count(target) > 0;
 }
 
 void Scheduler::compact() {

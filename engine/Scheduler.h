@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -66,7 +67,7 @@ private:
     std::vector<std::shared_ptr<TimerEntry>> m_timers;     // in scheduling order
     std::vector<std::shared_ptr<UpdateEntry>> m_pendingUpdates;
     std::vector<std::shared_ptr<TimerEntry>> m_pendingTimers;
-    std::vector<const void*> m_pausedTargets;              // remembered for entries added later
+    std::unordered_set<const void*> m_pausedTargets;       // remembered for entries added later
     bool m_ticking = false;
     float m_timeScale = 1.0f;
 };

@@ -10,9 +10,8 @@ namespace engine {
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::TargetEntry* ActionManager::find(const Node* target) const {
-    for (auto& e : m_targets)
-        if (e->target == target) return e.get();
-    return nullptr;
+    auto it = m_index.find(target);
+    return it == m_index.end() ? nullptr : it->second;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -21,9 +20,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     TargetEntry* e = find(target);
+    if (paused) m_paused.insert(target);
     if (!e) {
-        m_targets.push_back(std::unique_ptr<TargetEntry>(new TargetEntry{target, {}, paused}));
+        m_targets.push_back(std::unique_ptr<TargetEntry>(new TargetEntry{target, {}, m_paused.count(target) > 0}));
         e = m_targets.back().get();
+        m_index[target] = e;
     }
     if (std::find(e->actions.begin(), e->actions.end(), action) != e->actions.end()) {
         engineAssert(false, "action already running");
@@ -71,14 +72,16 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
+    m_paused.erase(target);  // the node is being cleaned up or destroyed
     TargetEntry* e = find(target);
     if (!e) return;
-    e->paused = false;  // lets the entry go; the node is being cleaned up or destroyed
+    e->paused = false;
     for (auto& slot : e->actions) dropSlot(slot);
     if (!m_updating) compact();
 }
 
 void ActionManager::removeAllActions() {
+    m_paused.clear();
     for (auto& e : m_targets) {
         e->paused = false;
         for (auto& slot : e->actions) dropSlot(slot);
@@ -100,27 +103,28 @@ size_t ActionManager::numberOfRunningActions() const {
 }
 
 void ActionManager::pauseTarget(const Node* target) {
-    if (TargetEntry* e = find(target)) {
-        e->paused = true;
-        return;
-    }
-    // Remembered so that actions added later start paused.
-    m_targets.push_back(std::unique_ptr<TargetEntry>(new TargetEntry{const_cast<Node*>(target), {}, true}));
+    m_paused.insert(target);  // remembered so that actions added later start paused
+    if (TargetEntry* e = find(target)) e->paused = true;
 }
 
 void ActionManager::resumeTarget(const Node* target) {
+    m_paused.erase(target);
     if (TargetEntry* e = find(target)) e->paused = false;
 }
 
 void ActionManager::compact() {
     for (auto& e : m_targets)
         e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
-    // A paused target keeps its entry so the paused flag survives an empty moment.
-    m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(),
-                                   [](const std::unique_ptr<TargetEntry>& e) {
-                                       return e->actions.empty() && !e->paused;
-                                   }),
-                    m_targets.end());
+    bool dropped = false;
+    for (auto& e : m_targets)
+        if (e->actions.empty()) {
+            m_index.erase(e->target);
+            dropped = true;
+        }
+    if (dropped)
+        m_targets.erase(std::remove_if(m_targets.begin(), m_targets.end(),
+                                       [](const std::unique_ptr<TargetEntry>& e) { return e->actions.empty(); }),
+                        m_targets.end());
 }
 
 void ActionManager::update(float dt) {

@@ -4,6 +4,8 @@
 // finished action is stopped and removed. Actions may be added or removed,
 // and targets destroyed, from inside a step.
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -40,7 +42,9 @@ private:
     void dropSlot(Action*& slot);
     void compact();
 
-    std::vector<std::unique_ptr<TargetEntry>> m_targets;
+    std::vector<std::unique_ptr<TargetEntry>> m_targets;  // in order of first action
+    std::unordered_map<const Node*, TargetEntry*> m_index;
+    std::unordered_set<const Node*> m_paused;  // also for targets without actions yet
     bool m_updating = false;
 };
 

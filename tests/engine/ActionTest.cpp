@@ -258,3 +258,25 @@ TEST_F(ActionTest, Shaky3DMakesAGridAndCanFailToMakeOne) {
     step(1);
     EXPECT_EQ(m->getGrid(), nullptr);
 }
+
+TEST_F(ActionTest, PausedNodesHoldActionsAddedLater) {
+    Node* n = stageNode();
+    n->pauseSchedulerAndActions();
+    n->runAction(MoveBy::create(1, Point(10, 0)));
+    step(0);
+    step(0.5f);
+    EXPECT_EQ(n->getPositionX(), 0);
+    n->resumeSchedulerAndActions();
+    step(0);
+    step(0.5f);
+    EXPECT_NEAR(n->getPositionX(), 5, 1e-4);
+    // Off stage and back: the action waits, then goes on.
+    n->retain();
+    n->removeFromParentAndCleanup(false);
+    step(0.25f);
+    EXPECT_NEAR(n->getPositionX(), 5, 1e-4);
+    scene_->addChild(n);
+    n->release();
+    step(0.25f);
+    EXPECT_NEAR(n->getPositionX(), 7.5f, 1e-4);
+}
