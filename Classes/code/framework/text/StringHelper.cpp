@@ -1,0 +1,319 @@
+#include "framework/text/StringHelper.h"
+
+#include <cstring>
+#include <regex>
+
+#include "framework/log/Log.h"
+
+namespace Common {
+
+namespace {
+bool isTrimmed(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+} // namespace
+
+char* trim(char* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    while (*text && isTrimmed(*text))
+        ++text;
+    size_t n = strlen(text);
+    while (n > 0 && isTrimmed(text[n - 1]))
+        --n;
+    text[n] = '\0';
+    return text;
+}
+
+void trim(std::string& text)
+{
+    std::string copy = text;
+    text = trim(&copy[0]);
+}
+
+int replace(std::string& text, const std::string& from, const std::string& to)
+{
+    if (from.empty())
+        return 0;
+    int count = 0;
+    size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+        ++count;
+    }
+    return count;
+}
+
+void strTolower(std::string& text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+}
+
+void strToupper(std::string& text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+}
+
+} // namespace Common
+
+namespace {
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Lower-cases A-Z only, for the case-blind word search.
+std::string asciiLower(std::string text)
+{
+    Common::strTolower(text);
+    return text;
+}
+
+// Bytes of the next valid sequence at i, or 0 when it is invalid or cut.
+size_t validSequenceAt(const std::string& text, size_t i)
+{
+    int n = StringCheck::utf8LeadLength(static_cast<unsigned char>(text[i]));
+    if (n <= 0 || i + size_t(n) > text.size())
+        return 0;
+    for (int k = 1; k < n; ++k)
+        if (!isContinuation(static_cast<unsigned char>(text[i + k])))
+            return 0;
+    return size_t(n);
+}
+
+} // namespace
+
+int StringCheck::utf8LeadLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xC0)
+        return 0;
+    if (lead < 0xE0)
+        return 2;
+    if (lead < 0xF0)
+        return 3;
+    if (lead < 0xF8)
+        return 4;
+    if (lead < 0xFC)
+        return 5;
+    if (lead < 0xFE)
+        return 6;
+    return -1;
+}
+
+uint16_t StringCheck::getUtf8Len(const std::string& text)
+{
+    uint16_t count = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t n = validSequenceAt(text, i);
+        if (n == 0)
+            break;
+        i += n;
+        ++count;
+    }
+    return count;
+}
+
+uint16_t StringCheck::getUtf8Weight(const std::string& text)
+{
+    uint16_t weight = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        int n = utf8LeadLength(static_cast<unsigned char>(text[i]));
+        if (n <= 0)
+            return 65535;
+        if (n == 1) {
+            ++weight;
+            ++i;
+            continue;
+        }
+        for (int k = 1; k < n; ++k) {
+            if (i + k >= text.size())
+                return uint16_t(weight + 2); // cut by the end: counts and ends
+            if (!isContinuation(static_cast<unsigned char>(text[i + k])))
+                return 65535;
+        }
+        weight = uint16_t(weight + 2);
+        i += size_t(n);
+    }
+    return weight;
+}
+
+bool StringCheck::checkUtf8Str(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        int n = utf8LeadLength(static_cast<unsigned char>(text[i]));
+        size_t bad = std::string::npos;
+        if (n <= 0) {
+            bad = i;
+        } else {
+            for (int k = 1; k < n && bad == std::string::npos; ++k)
+                if (i + k >= text.size() || !isContinuation(static_cast<unsigned char>(text[i + k])))
+                    bad = i + k;
+        }
+        if (bad != std::string::npos) {
+            std::string bytes;
+            for (unsigned char c : text)
+                bytes += std::to_string(unsigned(c)) + " ";
+            Tarvik::Log::instance().logtrace_f("in pos:%d, error utf8 str [%s]", int(bad), bytes.c_str());
+            return false;
+        }
+        i += size_t(n);
+    }
+    return true;
+}
+
+bool StringCheck::getUtf8CharVec(const std::string& text, std::vector<std::string>& out)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        int n = utf8LeadLength(static_cast<unsigned char>(text[i]));
+        if (n <= 0)
+            return false;
+        std::string piece(1, text[i]);
+        for (int k = 1; k < n; ++k) {
+            if (i + k >= text.size() || !isContinuation(static_cast<unsigned char>(text[i + k]))) {
+                out.push_back(piece);
+                return false;
+            }
+            piece += text[i + k];
+        }
+        out.push_back(piece);
+        i += size_t(n);
+    }
+    return true;
+}
+
+bool StringCheck::isGB2312NoNumberSpaceCode(const std::string& text)
+{
+    static const char kPunct[] = "\\~`!#$^*()-_+=|{}[];:'/?.";
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            continue;
+        if (c != 0 && strchr(kPunct, c) != nullptr)
+            continue;
+        if (c >= 0xB0 && c <= 0xF7 && i + 1 < text.size()) {
+            unsigned char d = static_cast<unsigned char>(text[i + 1]);
+            if (d >= 0xA0 && d <= 0xFE) {
+                ++i;
+                continue;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+bool StringCheck::hasForbiddenString(const std::string& text, const std::vector<std::string>& words)
+{
+    if (text.empty())
+        return true;
+    std::string lowered = asciiLower(text);
+    for (const std::string& word : words) {
+        if (word.empty())
+            return true;
+        if (lowered.find(asciiLower(word)) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool StringCheck::replaceForbiddenString(std::string& text, const std::vector<std::string>& words)
+{
+    if (text.empty())
+        return false;
+    std::vector<bool> marked(text.size(), false);
+    bool any = false;
+    for (const std::string& word : words) {
+        if (word.empty())
+            continue;
+        size_t pos = text.find(word);
+        while (pos != std::string::npos) {
+            for (size_t k = 0; k < word.size(); ++k)
+                marked[pos + k] = true;
+            any = true;
+            if (pos + word.size() >= text.size())
+                break;
+            pos = text.find(word, pos + 1);
+        }
+    }
+    for (size_t i = 0; i < text.size(); ++i)
+        if (marked[i])
+            text[i] = '*';
+    return any;
+}
+
+bool StringCheck::hasForbiddenContentRegExp(const std::string& text, const std::vector<std::string>& patterns)
+{
+    for (const std::string& pattern : patterns) {
+        if (pattern.empty())
+            break;
+        std::regex re;
+        try {
+            re.assign(pattern);
+        } catch (const std::regex_error&) {
+            continue; // a pattern that does not compile finds nothing
+        }
+        std::smatch m;
+        if (std::regex_search(text, m, re) && m.length(0) > 0)
+            return true;
+    }
+    return false;
+}
+
+void StringCheck::replaceForbiddenContentRegExp(const std::string& text, std::string& result,
+                                                const std::vector<std::string>& patterns)
+{
+    std::string work = text;
+    // Invalid sequences become one hyphen each, replaced back to front so the
+    // offsets found stay valid.
+    std::vector<std::pair<size_t, size_t>> invalid;
+    for (size_t i = 0; i < work.size();) {
+        int n = utf8LeadLength(static_cast<unsigned char>(work[i]));
+        size_t valid = validSequenceAt(work, i);
+        if (valid) {
+            i += valid;
+            continue;
+        }
+        size_t len = n <= 0 ? 1 : size_t(n);
+        if (i + len > work.size())
+            len = work.size() - i;
+        invalid.emplace_back(i, len);
+        i += len;
+    }
+    for (auto it = invalid.rbegin(); it != invalid.rend(); ++it)
+        work.replace(it->first, it->second, "-");
+
+    for (const std::string& pattern : patterns) {
+        if (pattern.empty())
+            break;
+        std::regex re;
+        try {
+            re.assign(pattern);
+        } catch (const std::regex_error&) {
+            continue;
+        }
+        size_t from = 0;
+        std::smatch m;
+        while (from <= work.size()) {
+            std::string::const_iterator begin = work.cbegin() + std::ptrdiff_t(from);
+            if (!std::regex_search(begin, work.cend(), m, re) || m.length(0) == 0)
+                break;
+            size_t at = from + size_t(m.position(0));
+            size_t len = size_t(m.length(0));
+            size_t chars = 0;
+            for (size_t k = at; k < at + len; ++k)
+                if (!isContinuation(static_cast<unsigned char>(work[k])))
+                    ++chars;
+            work.replace(at, len, std::string(chars, '-'));
+            from = at + chars;
+        }
+    }
+    result = work;
+}

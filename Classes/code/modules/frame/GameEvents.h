@@ -1,0 +1,95 @@
+#pragma once
+// How the modules raise events into the script spaces. A module names the
+// space (controller id), the event type (1000-1124) and the payload; the sink
+// installed at start-up builds the event message and delivers it through the
+// script controller, synchronously. Tests install a recording sink.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/stream/TinyBinary.h"
+
+namespace GameEvents {
+
+enum class Payload : uint8_t { NONE, INT, BOOL };
+
+// Named serialised parameters of a custom event.
+typedef std::map<std::string, Tarvik::TinyBinary> ParamMap;
+
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual void raise(int space, uint16_t type, Payload payload, int32_t value) = 0;
+    // Pushes params as the current message parameters, raises the event with
+    // the number, pops them after delivery.
+    virtual void raiseCustom(int space, uint16_t type, int32_t number, const ParamMap& params) = 0;
+    // The battle-effect form: inside a delayed-task group of that name, the
+    // event goes to each space in turn (the parameters pushed once); then the
+    // queue priority is reset.
+    virtual void raiseCustomInGroup(const std::vector<int>& spaces, uint16_t type, int32_t number,
+                                    const ParamMap& params, const char* groupName)
+    {
+        (void)groupName;
+        for (int space : spaces)
+            raiseCustom(space, type, number, params);
+    }
+};
+
+// Null drops every event (before start-up wiring).
+void setSink(Sink* sink);
+Sink* getSink();
+
+void raise(int space, uint16_t type);
+void raiseInt(int space, uint16_t type, int32_t value);
+void raiseBool(int space, uint16_t type, bool value);
+void raiseCustom(int space, uint16_t type, int32_t number, const ParamMap& params);
+void raiseCustomInGroup(const std::vector<int>& spaces, uint16_t type, int32_t number, const ParamMap& params,
+                        const char* groupName);
+
+} // namespace GameEvents
+
+// Script spaces (controller ids) the modules address.
+namespace Space {
+enum : int {
+    LOGIN = 0, SDK_NOTICE = 1, EFFECT_A = 3, ERROR_HINT = 4, PAYMENT = 6, CARD = 9, CITY = 11, LOTTERY = 14,
+    SCRAMBLE = 15, EFFECT_B = 18, CUSTOM_DATA = 19, RANKING = 23, CHAT = 25
+};
+}
+
+// Event types raised by the modules of the login road.
+namespace Ev {
+enum : uint16_t {
+    CoolDownComplete = 1012,
+    UpdatFirstGoods = 1033,
+    LoginCustomEventId = 1037,
+    FailedLogin = 1038,
+    SucceedEnterGame = 1039,
+    SucceedLoadData = 1040,
+    ReturnLogin = 1041,
+    CreatePlayer = 1042,
+    FailedCreatePlayer = 1043,
+    LoginFailScrambleContendLocked = 1044,
+    ServerConnect = 1045,
+    ServiceOffline = 1046,
+    CreateAccountSuccess = 1047,
+    Logout = 1048,
+    LoadingServerListFinished = 1049,
+    CompetitionEffectCustomMessage = 1062,
+    CardCustomEventId = 1071,
+    ScrambleChallengeCustomEventId = 1086,
+    FundUpdate = 1094,
+    CityCustomEventId = 1095,
+    RolePropertryUpdate = 1109,
+    CraftUpdate = 1110,
+    BlackMarketGoods = 1013,
+    UpdateClientCustomDataResult = 1015,
+    ExchangeRedeemCode = 1117,
+    HorvuLogoutResult = 1118,
+    HorvuLoginResult = 1119,
+    HorvuApplyPHPLoginInfo = 1121,
+    HorvuSDKonCreateSuccess = 1122,
+    HorvuLogoutToLoginResult = 1123,
+    ApplyLiginNoticeResult = 1124,
+};
+}

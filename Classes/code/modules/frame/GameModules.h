@@ -1,0 +1,21 @@
+#pragma once
+// The game modules' init and update orders, each one explicit list. The root
+// world calls initAll from initNetProcess and updateAll after the module runner.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace GameModules {
+
+// The named timers' reset (KDTimer_Set::Init), ninth in the init list; the
+// script layer installs it at start-up.
+void setNamedTimersInit(std::function<void()> init);
+
+void initAll();
+void updateAll(float dt);
+
+// Names in call order, for checking the lists.
+std::vector<std::string> initOrder();
+std::vector<std::string> updateOrder();
+
+} // namespace GameModules

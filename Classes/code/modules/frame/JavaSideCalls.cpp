@@ -1,0 +1,25 @@
+#include "modules/frame/JavaSideCalls.h"
+
+namespace ModuleJava {
+
+namespace {
+ModuleJavaSide* g_side = nullptr;
+}
+
+void setJavaSide(ModuleJavaSide* side) { g_side = side; }
+ModuleJavaSide* getJavaSide() { return g_side; }
+std::string getUID() { return g_side ? g_side->getUID() : std::string(); }
+std::string getSDKCurTime() { return g_side ? g_side->getSDKCurTime() : std::string(); }
+std::string getServerKey() { return g_side ? g_side->getServerKey() : std::string(); }
+void HorvuCreateRole()
+{
+    if (g_side)
+        g_side->HorvuCreateRole();
+}
+void HorvuLoginRole()
+{
+    if (g_side)
+        g_side->HorvuLoginRole();
+}
+
+} // namespace ModuleJava

@@ -1,0 +1,8 @@
+#include "modules/frame/UserDefaults.h"
+
+namespace {
+ModuleUserDefaults* g_defaults = nullptr;
+}
+
+void setModuleUserDefaults(ModuleUserDefaults* defaults) { g_defaults = defaults; }
+ModuleUserDefaults* getModuleUserDefaults() { return g_defaults; }

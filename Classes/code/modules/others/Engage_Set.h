@@ -1,0 +1,25 @@
+#pragma once
+// Raids, camps and force battles. On the login road: the camp id.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/service/Singleton.h"
+#include "framework/stream/TinyBinary.h"
+
+class Engage_Set : public Tarvik::Singleton<Engage_Set> {
+public:
+    void init() {}
+    void update(float) {}
+
+    void Engage_Set_setCampID(int camp) { m_campId = camp; }
+    int Engage_Set_getCampID() const { return m_campId; }
+    void Engage_Set_processCustomEvent(int number, const std::vector<Tarvik::TinyBinary>& args,
+                                       const std::map<std::string, Tarvik::TinyBinary>& params);
+    const std::vector<Tarvik::TinyBinary>& getCustomEventArgs() const { return m_customArgs; }
+
+private:
+    int m_campId = 0;
+    std::vector<Tarvik::TinyBinary> m_customArgs;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// Finished tutorial steps, kept on the server as client custom data type 2:
+// u8 count, then each step id as i32, ascending.
+#include <set>
+
+#include "framework/service/Singleton.h"
+#include "framework/stream/TinyBinary.h"
+
+class Novice_Set : public Tarvik::Singleton<Novice_Set> {
+public:
+    void init() { m_finished.clear(); }
+    void update(float) {}
+
+    // A damaged blob leaves no step finished.
+    void Novice_Set_updateNovice(const Tarvik::TinyBinary& blob);
+    void Novice_Set_setNoviceFinishStep(int step);
+    const std::set<int>& getFinished() const { return m_finished; }
+
+private:
+    std::set<int> m_finished;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Modules whose login-road share is their place in the init and update lists.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/stream/TinyBinary.h"
+
+#include "framework/service/Singleton.h"
+
+class Competition_Set : public Tarvik::Singleton<Competition_Set> {
+public:
+    void init() {}
+    void update(float) {}
+    // Raised into the two battle-effect spaces, 3 then 18.
+    void Competition_Set_processCompetitionEffectCustomEvent(int id, const std::vector<Tarvik::TinyBinary>& args,
+                                                             const std::map<std::string, Tarvik::TinyBinary>& params);
+    const std::vector<Tarvik::TinyBinary>& getEffectCustomArgs() const { return m_effectCustomArgs; }
+
+private:
+    std::vector<Tarvik::TinyBinary> m_effectCustomArgs;
+};
+
+class Ranking_Set : public Tarvik::Singleton<Ranking_Set> {
+public:
+    void init() {}
+};
+
+class Hint_Set : public Tarvik::Singleton<Hint_Set> {
+public:
+    void init() {}
+    const std::string& getHintText() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+class Chat_Set : public Tarvik::Singleton<Chat_Set> {
+public:
+    void init() {}
+};

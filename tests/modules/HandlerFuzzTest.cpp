@@ -1,0 +1,103 @@
+// Every handler of the login road fed truncated and random payloads: the only
+// failure allowed is the stream's bound error, and the module is not called
+// with a half-read record.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "framework/stream/Exceptions.h"
+#include "modules/frame/ProtoIds.h"
+#include "support/ModuleFixture.h"
+
+using namespace modtest;
+
+namespace {
+
+const uint16_t kHandled[] = {139, 152, 310, 312, 317, 325, 331, 335, 337, 362, 367, 533, 0xFFFC, 368, 369, 371,
+                             372, 174, 314, 400, 401, 404, 505, 506, 508, 454, 458};
+
+// Runs one message; true when it was accepted, false when the stream refused it.
+bool runHandler(uint16_t id, const Bytes& payload)
+{
+    try {
+        return inject(id, payload);
+    } catch (const Tarvik::OutOfBoundException&) {
+        return false;
+    }
+}
+
+TEST(HandlerFuzz, EveryHandlerIsInstalled)
+{
+    Tarvik::CommandFactory table;
+    table.registerCommands(typeid(NetMessage));
+    for (uint16_t id : kHandled)
+        EXPECT_NE(table.getCommand(id), &Tarvik::CommandFactory::onDummyMessage) << id;
+}
+
+TEST(HandlerFuzz, TruncatedAnswersThrowBeforeTheModuleSeesThem)
+{
+    RecordingFixture f;
+    // A full answer, then every shorter prefix of it.
+    struct Seed {
+        uint16_t id;
+        Bytes payload;
+    } seeds[] = {
+        {331, Wire().u16(0).u32(1).str("acct").u8(0).u32(9)},
+        {139, Wire().u16(0).str("acct").u32(1)},
+        {310, Wire().u16(0).u8(1).u32(5).str("Nick").u8(0).u32(0)},
+        {325, Wire().u16(0).u32(5).str("Nick").u8(0).u32(0)},
+        {312, Wire().u16(0).u32(1).u32(2)},
+        {362, Wire().str("Nick").u8(0).u32(1).u32(2)},
+        {367, Wire().u8(1).u32(2).u32(3)},
+        {533, Wire().u16(0).u32(1).u32(2)},
+        {335, Wire().u32(1).u32(2).str("t").u16(3)},
+        {337, Wire().u32(1).u32(2)},
+        {372, Wire().u16(0).u16(1).u16(2)},
+        {369, Wire().u16(1).u32(2).u8(3).u32(4).u32(5).u16(6)},
+        {371, Wire().u16(0).u16(1)},
+        {401, Wire().u8(1).u16(7).u32(1).u32(2)},
+        {314, Wire().u8(1).u16(2).u16(3).u32(4).u32(5)},
+        {458, Wire().u16(0).u8(2).u16(5).u8(1).u32(4)},
+        {506, Wire().u8(1).u32(4)},
+        {508, Wire().u8(1).u32(4).u32(5)},
+        {174, Wire().u8(2).u32(4).u32(5)},
+    };
+    for (const Seed& s : seeds) {
+        EXPECT_TRUE(runHandler(s.id, s.payload)) << s.id;
+        for (size_t n = 0; n < s.payload.size(); ++n) {
+            size_t eventsBefore = f.sink.events.size(), sentBefore = f.net.sent.size();
+            bool accepted = runHandler(s.id, Bytes(s.payload.begin(), s.payload.begin() + long(n)));
+            // A text cut before its NUL is refused; a record can only end early
+            // where the layout itself ends (a failure code, an empty list).
+            if (!accepted) {
+                EXPECT_EQ(f.sink.events.size(), eventsBefore) << s.id << " cut at " << n;
+                EXPECT_EQ(f.net.sent.size(), sentBefore) << s.id << " cut at " << n;
+            }
+        }
+    }
+}
+
+TEST(HandlerFuzz, RandomPayloadsOnlyEverEndInTheStreamError)
+{
+    RecordingFixture f;
+    std::mt19937 rng(20261226);
+    int refused = 0, accepted = 0;
+    for (int round = 0; round < 4000; ++round) {
+        uint16_t id = kHandled[rng() % (sizeof kHandled / sizeof kHandled[0])];
+        Bytes payload(rng() % 80);
+        for (auto& b : payload)
+            b = uint8_t(rng() % 4 == 0 ? 0 : rng());
+        if (runHandler(id, payload))
+            ++accepted;
+        else
+            ++refused;
+        if (round % 100 == 0) {
+            f.net.sent.clear();
+            f.sink.events.clear();
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(accepted, 0);
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// The login road over loopback against the gateway simulator playing the
+// login-road scenario.
+#include <gtest/gtest.h>
+
+#include "config/login.h"
+#include "modules/frame/ProtoIds.h"
+#include "modules/login/Town_Set.h"
+#include "modules/others/Engage_Set.h"
+#include "modules/others/Novice_Set.h"
+#include "modules/property/Property_Set.h"
+#include "support/ModuleFixture.h"
+
+using namespace modtest;
+
+namespace {
+
+struct LoginLink : ModuleSeams {
+    nettest::FakeClock clock;
+    nettest::RandomKeys keys {21};
+    NetMessage net {keys.c2g, keys.g2c};
+    gatewaysim::GatewaySim sim {keys.c2g, keys.g2c};
+
+    LoginLink()
+    {
+        nettest::selector();
+        Tarvik::Module<NetMessage>::m_instance = &net;
+        net.setGatewayHost(Login_Set::getInstance());
+        net.start();
+        std::string error;
+        EXPECT_TRUE(sim.scenario().load(KELM_SOURCE_DIR "/tools/gateway-sim/scenarios/login-road.txt", error)) << error;
+        sim.setListenAddress("127.0.0.1", 0);
+        sim.setMaxSessions(2);
+        sim.start();
+    }
+    ~LoginLink()
+    {
+        net.stop();
+        sim.stop();
+    }
+
+    // The server list the Java side hands over: one loopback server.
+    std::string serverList() const
+    {
+        uint64_t address = (uint64_t(sim.getListenPort()) << 32) | 0x7F000001u;
+        return "1_" + std::to_string(address);
+    }
+
+    // One frame as the root world runs it: connect on request, the gateway
+    // session, the simulator, the selector, then the modules' updates.
+    void frame()
+    {
+        Login_Set* login = Login_Set::getInstance();
+        if (login->getConnectRequested()) {
+            net.tryConnectNew(uint16_t(login->getCurrentServerId()));
+            login->clearConnectRequested();
+        }
+        net.run();
+        sim.run();
+        nettest::selector().run();
+        GameModules::updateAll(0.033f);
+    }
+    bool pumpUntil(const std::function<bool()>& done, int frames = 600)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (done())
+                return true;
+            std::vector<pollfd> fds = {{sim.getSocket(), POLLIN, 0}};
+            if (net.getSocket() >= 0)
+                fds.push_back({net.getSocket(), POLLIN, 0});
+            for (const Tarvik::SessionS* s : sim.getActiveSessions())
+                fds.push_back({s->getSocket(), POLLIN, 0});
+            ::poll(fds.data(), nfds_t(fds.size()), 2);
+            frame();
+        }
+        return done();
+    }
+    std::vector<uint16_t> receivedIds() const
+    {
+        std::vector<uint16_t> out;
+        for (const gatewaysim::Received& r : sim.received())
+            out.push_back(r.id);
+        return out;
+    }
+};
+
+// The login scripts: pick the first server, log in once connected, create a
+// role when there is none.
+void playLoginScripts(LoginLink& link)
+{
+    link.sink.onEvent = [](const RaisedEvent& e) {
+        Login_Set* login = Login_Set::getInstance();
+        if (e.type == 1049)
+            login->Login_Set_selectServer(1);
+        else if (e.type == 1045)
+            login->Login_Set_accountLogin();
+        else if (e.type == 1042)
+            login->Login_Set_CL_createPlayer_Req("Hero", 0);
+    };
+}
+
+TEST(LoginRoad, FromTheServerListToTheLoadedData)
+{
+    LoginLink link;
+    playLoginScripts(link);
+    // A ServerInfo row for server 1: the new role joins its camp (148).
+    ServerInfoReader* servers = Tarvik::Module<ServerInfoReader>::create();
+    const uint32_t table[] = {1, 1, 0};
+    ASSERT_TRUE(servers->load(reinterpret_cast<const char*>(table), sizeof table, "ServerInfo.dat"));
+    Engage_Set::getInstance()->Engage_Set_setCampID(3);
+
+    Login_Set* login = Login_Set::getInstance();
+    // The activity-time answers count for the whole process: from the tenth on, each also raises 1040.
+    const int loadEvents = login->getActivityTimeAnswers() >= 9 ? 2 : 1;
+    login->Login_Set_doParseServerStr(link.serverList(), "1");
+    ASSERT_TRUE(link.pumpUntil([&] { return link.sink.count(1040) > 0; }))
+        << "events seen: " << link.sink.events.size();
+    servers->clearData();
+
+    // Each step's event, into the login space.
+    std::vector<uint16_t> road;
+    for (const RaisedEvent& e : link.sink.events)
+        if (e.type >= 1037 && e.type <= 1049) {
+            road.push_back(e.type);
+            EXPECT_EQ(e.space, 0) << e.type;
+        }
+    std::vector<uint16_t> wantRoad = {1049, 1045, 1042, 1039};
+    wantRoad.insert(wantRoad.end(), size_t(loadEvents), 1040);
+    EXPECT_EQ(road, wantRoad);
+    EXPECT_TRUE(login->isConnected());
+
+    std::vector<uint16_t> want = {324, 396, 313, 316, 456, 148, 357, 374, 398, 326, 412, 425,
+                                  436, 511, 172, 536, 193, 194};
+    std::vector<uint16_t> got = link.receivedIds();
+    got.erase(std::remove(got.begin(), got.end(), uint16_t(0xFFFA)), got.end());
+    EXPECT_EQ(got, want);
+    // The camp request carries the engagement module's camp id.
+    for (const gatewaysim::Received& r : link.sim.received())
+        if (r.id == 148) {
+            EXPECT_EQ(r.payload, Bytes(Wire().u32(3)));
+        }
+
+    // What the answers left behind.
+    EXPECT_EQ(login->Login_Set_getLastAccountName(), "player-one");
+    EXPECT_EQ(login->getRoleCreateTime(), 1700000000);
+    EXPECT_EQ(login->Login_Set_getPlayerNickName(), "Hero");
+    EXPECT_EQ(login->Login_Set_getAccountID(), 77);
+    EXPECT_EQ(login->Login_Set_getPlayerID(), 1001);
+    EXPECT_EQ(login->Login_Set_getLastLoginTime(), 1699999000);
+    EXPECT_EQ(login->Login_Set_getCurTown(), 5);
+    EXPECT_EQ(login->Login_Set_getCurTime(), 1700000100);
+    EXPECT_FALSE(login->getRoleJustCreated());
+    EXPECT_EQ(link.java.createRole, 1);
+    EXPECT_EQ(link.java.loginRole, loadEvents) << "each 1040 reports the role login";
+    EXPECT_EQ(Novice_Set::getInstance()->getFinished(), (std::set<int>{1, 2}));
+
+    // The getters the native bridge reads, once the state answers are in.
+    ASSERT_TRUE(link.pumpUntil([&] { return Property_Set::getInstance()->Property_Set_getRoleFund(1000) == 500; }));
+    Property_Set* property = Property_Set::getInstance();
+    EXPECT_EQ(property->Property_Set_getRoleFund(7), 12);
+    EXPECT_EQ(property->Property_Set_getRoleFundUpdateTime(7), 1700000000);
+    EXPECT_EQ(property->Property_Set_getCraftLv(29), 3);
+    std::set<int> fundEvents;
+    for (const RaisedEvent& e : link.sink.events)
+        if (e.type == 1094 && e.space == 11)
+            fundEvents.insert(e.value);
+    EXPECT_TRUE(fundEvents.count(7) && fundEvents.count(1000));
+    EXPECT_EQ(login->getLimitActivityEndTime(), 1700086400);
+
+    // The gateway ends the link: the loss is reported and the modules reset.
+    link.sim.closeAll();
+    ASSERT_TRUE(link.pumpUntil([&] { return link.sink.count(1046) > 0; }));
+    EXPECT_EQ(login->Login_Set_getLastErrorString(), "error_tarvik_remote");
+    EXPECT_FALSE(login->isConnected());
+    EXPECT_TRUE(Novice_Set::getInstance()->getFinished().empty());
+}
+
+TEST(LoginRoad, AnExistingRoleIsSelectedWithoutCreation)
+{
+    LoginLink link;
+    playLoginScripts(link);
+    // This account already has a role.
+    std::string error;
+    ASSERT_TRUE(link.sim.scenario().parse(
+        "on 324 -> 331 u16=0 u32=1 str=old u8=0 u32=5\n"
+        "on 396 -> 310 u16=0 u8=2 u32=500 str=First u8=0 u32=0 u32=501 str=Second u8=1 u32=0\n"
+        "on 316 -> 312 u16=0 u32=8 u32=500\n"
+        "on 456 -> 362 str=First u8=0 u32=10 u32=9\n",
+        error))
+        << error;
+    Login_Set::getInstance()->Login_Set_doParseServerStr(link.serverList(), "");
+    ASSERT_TRUE(link.pumpUntil([&] { auto ids = link.receivedIds(); return std::find(ids.begin(), ids.end(), uint16_t(357)) != ids.end(); }));
+    std::vector<uint16_t> got = link.receivedIds();
+    got.erase(std::remove(got.begin(), got.end(), uint16_t(0xFFFA)), got.end());
+    EXPECT_EQ(got, (std::vector<uint16_t>{324, 396, 316, 456, 357}));
+    EXPECT_EQ(link.sim.received()[2].payload, Bytes(Wire().u32(500)));
+    EXPECT_EQ(link.sink.count(1042), 0);
+    EXPECT_EQ(Login_Set::getInstance()->getRoleList().size(), 2u);
+    EXPECT_EQ(Login_Set::getInstance()->getRoleList()[1].nickname, "Second");
+}
+
+TEST(LoginRoad, AWrongPasswordStopsWithItsKey)
+{
+    LoginLink link;
+    playLoginScripts(link);
+    std::string error;
+    ASSERT_TRUE(link.sim.scenario().parse("on 324 -> 331 u16=12\n", error)) << error;
+    Login_Set* login = Login_Set::getInstance();
+    login->Login_Set_doParseServerStr(link.serverList(), "");
+    ASSERT_TRUE(link.pumpUntil([&] { return link.sink.count(1038) > 0; }));
+    EXPECT_EQ(login->Login_Set_getLastErrorString(), "error_proto_userpass");
+    EXPECT_TRUE(login->getStopConnectOnce());
+    EXPECT_EQ(link.receivedIds().back(), Proto::CG_LOGIN_REQ);
+}
+
+} // namespace
