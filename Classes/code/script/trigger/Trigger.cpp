@@ -193,6 +193,7 @@ SpaceEvent* TriggerSpace::releaseNonBindEvent(SpaceEvent* event)
     m_map.detachEvent(event);
     m_events.erase(event);
     event->m_owner = nullptr;
+    ++m_releases;
     return event;
 }
 
@@ -235,9 +236,11 @@ void TriggerSpace::hitEvents(Message* message, std::vector<SpaceEvent*>& out)
 int TriggerSpace::triggerEvents(const std::vector<SpaceEvent*>& hits)
 {
     int count = 0;
+    const uint64_t releases = m_releases;
     for (SpaceEvent* e : hits) {
-        // An earlier action may have deleted this event: only touch events still owned here.
-        if (!ownsEvent(e) || e->m_action == nullptr)
+        // An earlier action may have deleted this event: once anything was released, only
+        // touch events still owned here.
+        if ((m_releases != releases && !ownsEvent(e)) || e->m_action == nullptr)
             continue;
         if (e->m_action->doAction(e) != 0)
             ++count;

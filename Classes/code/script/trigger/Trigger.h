@@ -141,6 +141,8 @@ private:
     std::set<SpaceAction*> m_actions;
     std::set<SpaceEvent*> m_events;
     SpaceEventMap m_map;
+    // Counts releases, so a dispatch re-checks its hits only when an action released one.
+    uint64_t m_releases = 0;
 };
 
 } // namespace Trigger
