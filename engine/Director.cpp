@@ -112,6 +112,7 @@ void Director::reset() {
         m_running = nullptr;
     }
     m_touchDispatcher->removeAllDelegates();
+    if (m_view) m_view->dropAllTouches();
     AutoreleasePool::instance().drain();
     m_animating = true;
     m_paused = false;

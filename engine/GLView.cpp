@@ -126,6 +126,11 @@ void GLView::touchCancel(int id, const Point& gl) {
     handleTouchesCancel(1, &id, &f.x, &f.y);
 }
 
+void GLView::dropAllTouches() {
+    for (auto& kv : m_touches) kv.second->release();
+    m_touches.clear();
+}
+
 void GLView::setIMEKeyboardState(bool open) {
     m_keyboardOpen = open;
     m_keyboardJournal.push_back(open);

@@ -42,6 +42,8 @@ public:
     void touchEnd(int id, const Point& gl);
     void touchCancel(int id, const Point& gl);
     size_t activeTouchCount() const { return m_touches.size(); }
+    // Forgets every finger without telling anyone (a reset).
+    void dropAllTouches();
 
     // Soft keyboard state, recorded.
     void setIMEKeyboardState(bool open);

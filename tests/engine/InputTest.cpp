@@ -2,6 +2,7 @@
 #include "engine/Audio.h"
 #include "engine/GLView.h"
 #include "engine/IME.h"
+#include "engine/Layer.h"
 #include "engine/Keypad.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Touch.h"
@@ -171,4 +172,47 @@ TEST_F(InputTest, KeypadImeNotificationsAndAudio) {
     EXPECT_FALSE(audio->isEffectPaused(fx));
     EXPECT_EQ(audio->journal().front(), "playBackgroundMusic bgm.mp3 loop");
     AudioEngine::end();
+}
+
+TEST_F(InputTest, KeypadChangesDuringDeliveryWaitForItsEnd) {
+    auto* kd = Director::getInstance()->getKeypadDispatcher();
+    struct Keys : KeypadDelegate {
+        std::string name;
+        std::vector<std::string>* log;
+        std::function<void()> onBack;
+        void keyBackClicked() override {
+            log->push_back(name);
+            if (onBack) onBack();
+        }
+    } a, b, c;
+    a.name = "a";
+    b.name = "b";
+    c.name = "c";
+    a.log = b.log = c.log = &log;
+    kd->addDelegate(&a);
+    kd->addDelegate(&b);
+    a.onBack = [&] {
+        kd->removeDelegate(&b);  // not told any more in this delivery
+        kd->addDelegate(&c);     // told from the next one
+    };
+    Director::getInstance()->keyBack();
+    a.onBack = nullptr;
+    Director::getInstance()->keyBack();
+    kd->removeDelegate(&a);
+    kd->removeDelegate(&c);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "a", "c"}));
+}
+
+TEST_F(InputTest, ColourLayerKeepsItsQuadInStep) {
+    LayerColor* l = LayerColor::create(Color4B(255, 0, 0, 128), 100, 50);
+    EXPECT_EQ(l->getContentSize(), Size(100, 50));
+    EXPECT_EQ(l->m_squareVertices[3], Point(100, 50));
+    EXPECT_FLOAT_EQ(l->m_squareColors[0].a, 128 / 255.f);
+    l->setOpacity(255);
+    l->setColor(Color3B(0, 255, 0));
+    EXPECT_FLOAT_EQ(l->m_squareColors[2].a, 1);
+    EXPECT_FLOAT_EQ(l->m_squareColors[2].g, 1);
+    EXPECT_FLOAT_EQ(l->m_squareColors[2].r, 0);
+    l->changeWidth(10);
+    EXPECT_EQ(l->m_squareVertices[1], Point(10, 0));
 }
