@@ -148,10 +148,8 @@ bool FileUtils::getFileData(const std::string& name, std::vector<unsigned char>&
         pkg = m_packagePath;
         inPackage = packageHas(full);
     }
+    // A relative name no search path holds is not read from the working folder.
     if (inPackage && getFileDataFromZip(pkg, full, out)) return true;
-    out.clear();
-    // A relative name nobody resolved: try it relative to the working folder.
-    if (diskFileExists(full) && readDisk(full, out)) return true;
     out.clear();
     return false;
 }
