@@ -255,3 +255,33 @@ TEST_F(AssetsTest, DamagedFilesNeverCrash) {
     }
     SUCCEED();
 }
+
+TEST_F(AssetsTest, EveryAtlasFormatGivesTheSameFrame) {
+    tmp.write("a/t.png", pngHeader(64, 64));
+    struct Case {
+        int format;
+        const char* dict;
+    } cases[] = {
+        {0, "<key>x</key><real>2</real><key>y</key><real>4</real><key>width</key><real>10</real>"
+            "<key>height</key><real>12</real><key>offsetX</key><real>1</real><key>offsetY</key><real>-1</real>"
+            "<key>originalWidth</key><integer>14</integer><key>originalHeight</key><integer>-16</integer>"},
+        {1, "<key>frame</key><string>{{2,4},{10,12}}</string><key>offset</key><string>{1,-1}</string>"
+            "<key>sourceSize</key><string>{14,16}</string>"},
+        {3, "<key>textureRect</key><string>{{2,4},{10,12}}</string><key>spriteOffset</key><string>{1,-1}</string>"
+            "<key>spriteSourceSize</key><string>{14,16}</string><key>textureRotated</key><false/>"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::string name = "a/f" + std::to_string(c.format) + ".plist";
+        tmp.write(name, std::string("<plist><dict><key>frames</key><dict><key>f.png</key><dict>") + c.dict +
+                            "</dict></dict><key>metadata</key><dict><key>format</key><integer>" +
+                            std::to_string(c.format) + "</integer></dict></dict></plist>");
+        Texture2D* tex = TextureCache::getInstance()->addImage("a/t.png");
+        auto frames = SpriteFrameCache::getInstance()->framesFromFile(name, tex);
+        ASSERT_EQ(frames.size(), 1u);
+        SpriteFrame* f = frames[0].second;
+        EXPECT_EQ(f->getRect(), Rect(2, 4, 10, 12));
+        EXPECT_EQ(f->getOffset(), Point(1, -1));
+        EXPECT_EQ(f->getOriginalSize(), Size(14, 16));
+    }
+}
