@@ -172,6 +172,12 @@ void ScrollView::registerWithTouchDispatcher() {
     Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, m_touchPriority, false);
 }
 
+void ScrollView::onExit() {
+    m_touches.clear();
+    m_dragging = m_touchMoved = false;
+    Layer::onExit();
+}
+
 bool ScrollView::onTouchBegan(Touch* t) {
     if (!isVisible()) return false;
     Rect frame = getViewRect();

@@ -75,6 +75,8 @@ public:
     void onTouchEnded(Touch* t) override;
     void onTouchCancelled(Touch* t) override;
     void registerWithTouchDispatcher() override;
+    // Leaving the stage forgets fingers that are still down.
+    void onExit() override;
 
 protected:
     void relocateContainer(bool animated);
