@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 
 #include "framework/log/Log.h"
+#include "framework/service/ModuleCatalogue.h"
 #include "framework/time/Clock.h"
 #include "script/controller/CLuaController.h"
 #include "script/service/QuiraScriptManager.h"
@@ -141,4 +144,18 @@ TEST(ScriptList, LoadSaveAndRefusals)
     fresh.stop();
     std::ifstream made(none);
     EXPECT_TRUE(made.good());
+}
+
+TEST(ScriptModules, SlotsKeepTheRunHookOrder)
+{
+    Tarvik::ModuleCatalogue catalogue;
+    Tarvik::provideFrameworkModules(catalogue);
+    provideScriptModules(catalogue);
+    std::vector<std::string> order = catalogue.order();
+    auto at = [&](const std::string& n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
+    ASSERT_TRUE(catalogue.contains("QuiraService"));
+    ASSERT_TRUE(catalogue.contains("QuiraScriptManager"));
+    EXPECT_LT(at("Tarvik::Clock"), at("QuiraService"));
+    EXPECT_LT(at("QuiraService"), at("QuiraScriptManager"));
+    EXPECT_LT(at("QuiraScriptManager"), at("Tarvik::Signal"));
 }

@@ -107,8 +107,8 @@ TEST_F(DelayTaskTest, GroupErrorsAndCustomTasks)
 {
     mgr->queueTask(new NoteTask("lost", 0));
     EXPECT_EQ(boxes, std::vector<std::string>{"ERROR:add Task error = not task group"});
-    mgr->createNewDelayTaskGroup("outer", 0);
-    mgr->createNewDelayTaskGroup("inner", 0);
+    EXPECT_TRUE(mgr->createNewDelayTaskGroup("outer", 0));
+    EXPECT_FALSE(mgr->createNewDelayTaskGroup("inner", 0));
     EXPECT_EQ(boxes.back(), "ERROR:not create task group = inner");
     mgr->queueTask(new NoteTask("joined", 0));
     mgr->endDelayTaskGroup(); // the inner delivery's end closes the outer group too

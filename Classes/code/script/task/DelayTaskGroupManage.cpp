@@ -42,11 +42,11 @@ size_t DelayTaskGroupManage::groupCount() const
     return n;
 }
 
-void DelayTaskGroupManage::createNewDelayTaskGroup(const std::string& name, int handle)
+bool DelayTaskGroupManage::createNewDelayTaskGroup(const std::string& name, int handle)
 {
     if (m_open) {
         showQuiraMessageBox(("not create task group = " + name).c_str(), "ERROR");
-        return;
+        return false;
     }
     DelayTaskGroupInfo* g = new DelayTaskGroupInfo();
     g->name = name;
@@ -56,6 +56,7 @@ void DelayTaskGroupManage::createNewDelayTaskGroup(const std::string& name, int 
     m_open = true;
     const char* text = name.c_str();
     r_CommonLog(nullptr, text);
+    return true;
 }
 
 void DelayTaskGroupManage::queueTask(FDelayTask* task)

@@ -28,7 +28,8 @@ public:
     DelayTaskGroupManage() = default;
     ~DelayTaskGroupManage();
 
-    void createNewDelayTaskGroup(const std::string& name, int handle);
+    // True when this call opened the group (a caller closes only a group it opened).
+    bool createNewDelayTaskGroup(const std::string& name, int handle);
     void endDelayTaskGroup()
     {
         m_open = false;
