@@ -10,6 +10,9 @@
 #include "framework/net/NetMessage.h"
 #include "framework/service/Service.h"
 #include "framework/time/Clock.h"
+#include "script/controller/CLuaController.h"
+#include "script/task/DelayTaskGroupManage.h"
+#include "script/trigger/QuiraTrigger.h"
 
 namespace {
 LaunchInitialManager& installer() { return LaunchInitialManager::getGlobalManager(); }
@@ -57,6 +60,15 @@ bool ShellWorldLinks::netTryPrepareForConnect()
     NetMessage* net = NetMessage::create();
     return net && net->tryPrepareForConnect();
 }
+
+void ShellWorldLinks::scriptInitialize() { CLuaController::Initialize(); }
+void ShellWorldLinks::scriptReloadAll() { CLuaController::reloadAllSpaces(); }
+void ShellWorldLinks::scriptSpaceEvent(int space, uint16_t type)
+{
+    QuiraMessage message(type);
+    CLuaController::ActiveSpaceMessage(space, &message);
+}
+void ShellWorldLinks::delayTasksUpdate(float totalTime) { DelayTaskGroupManage::getInstance()->update(totalTime); }
 
 void ShellWorldLinks::serviceStart() { service().start(); }
 void ShellWorldLinks::serviceRunOnce() { service().runOnce(); }

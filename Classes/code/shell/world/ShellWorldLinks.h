@@ -1,7 +1,7 @@
 #pragma once
 // The root world's links to the real installer, patch downloader, gateway
-// session, module runner and config tables. The login, script, UI and game
-// module links are added by their own layers through a LoginLinks plug-in.
+// session, script controller, module runner and config tables. The login, UI
+// and game module links come from the layers above, as the upper links.
 #include <functional>
 
 #include "shell/world/WorldLinks.h"
@@ -52,10 +52,10 @@ public:
     void netStopConnect() override;
     bool netTryPrepareForConnect() override;
 
-    void scriptInitialize() override { m_upper->scriptInitialize(); }
-    void scriptReloadAll() override { m_upper->scriptReloadAll(); }
-    void scriptSpaceEvent(int space, uint16_t type) override { m_upper->scriptSpaceEvent(space, type); }
-    void delayTasksUpdate(float totalTime) override { m_upper->delayTasksUpdate(totalTime); }
+    void scriptInitialize() override;
+    void scriptReloadAll() override;
+    void scriptSpaceEvent(int space, uint16_t type) override;
+    void delayTasksUpdate(float totalTime) override;
     void kdTimerTick(float dt) override { m_upper->kdTimerTick(dt); }
     void initNetProcess() override { m_upper->initNetProcess(); }
     void moduleUpdates(float dt) override { m_upper->moduleUpdates(dt); }

@@ -1,0 +1,14 @@
+#pragma once
+// Wires the seams of the lower layers to their real implementations at
+// start-up: the installer's and patch downloader's view of the login
+// configuration, the script controller's file lookup, the gateway session's
+// patch starter and the root world's links.
+class WorldLinks;
+
+namespace StartupWiring {
+
+// Installs every seam the shell owns. `upper` carries the links of the layers
+// above the shell (login module, UI); null leaves them empty.
+void wireShell(WorldLinks* upper);
+
+}  // namespace StartupWiring

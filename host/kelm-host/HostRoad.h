@@ -1,0 +1,32 @@
+#pragma once
+// The steps of the road from launch to the game, as the desktop host sees them
+// from outside: each is marked once, with the frame it was reached in.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class HostRoad {
+public:
+    struct Step {
+        std::string name;
+        bool reachable;  // false when the layer it needs is not in this build
+        bool reached = false;
+        uint32_t frame = 0;
+        std::string note;
+    };
+
+    explicit HostRoad(bool loginLayer);
+
+    // Marks a step; prints "step <name> reached at frame N" the first time.
+    void reach(const std::string& name, uint32_t frame, const std::string& note = std::string());
+    bool reached(const std::string& name) const;
+    // Every step this build can reach has been reached.
+    bool allReachableDone() const;
+    const std::vector<Step>& steps() const { return m_steps; }
+    // The summary table; answers whether all reachable steps were reached.
+    bool printSummary() const;
+
+private:
+    Step* find(const std::string& name);
+    std::vector<Step> m_steps;
+};

@@ -1,0 +1,227 @@
+// kelm-host: runs the library headless on the desktop the way the Java side
+// would: it plays the Java side (DesktopJavaSide), calls the entry points,
+// then steps frames and reports each step of the road to the game.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "HostRoad.h"
+#include "config/login.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "framework/log/Log.h"
+#include "framework/service/Settings.h"
+#include "host/javaside/DesktopJavaSide.h"
+#include "jni/bridge/JavaSide.h"
+#include "jni/entry/BridgeLaunchHost.h"
+#include "script/controller/CLuaController.h"
+#include "shell/app/ProcessEntry.h"
+#include "shell/app/StartupWiring.h"
+#include "shell/install/LaunchInitialManager.h"
+#include "shell/patch/PatchAsynManager.h"
+#include "shell/world/LoskarWorld.h"
+#include "shell/world/WorldLinks.h"
+
+namespace {
+
+struct Options {
+    std::string package;      // the app package zip
+    std::string storage;      // the writable root
+    std::string settings;     // key=value file
+    std::string serverList;   // the Java side's server list text
+    std::string logDir;
+    std::string packageName = "org.kelm.demo";
+    long frames = 0;          // 0: until the road ends or the time-out
+    double fps = 0;           // 0: as fast as possible
+    double timeout = 60;      // seconds of wall time
+};
+
+void usage()
+{
+    std::printf(
+        "usage: kelm-host --package APP.zip --storage DIR [options]\n"
+        "  --package ZIP       the application package (resources under assets/Resources/)\n"
+        "  --storage DIR       the writable root (install, patches, user defaults)\n"
+        "  --settings FILE     deployment settings, key=value lines\n"
+        "  --server-list TEXT  the server list the Java side hands over after login\n"
+        "  --package-name NAME the application's package name (default org.kelm.demo)\n"
+        "  --log DIR           the log folder (default DIR/log under the storage)\n"
+        "  --frames N          stop after N frames (default: when the road ends)\n"
+        "  --fps F             pace frames in real time (default: as fast as possible)\n"
+        "  --timeout S         give up after S seconds of wall time (default 60)\n"
+        "  --help              this text\n");
+}
+
+bool parse(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            usage();
+            std::exit(0);
+        } else if (a == "--package") {
+            if (!value(o.package)) return false;
+        } else if (a == "--storage") {
+            if (!value(o.storage)) return false;
+        } else if (a == "--settings") {
+            if (!value(o.settings)) return false;
+        } else if (a == "--server-list") {
+            if (!value(o.serverList)) return false;
+        } else if (a == "--package-name") {
+            if (!value(o.packageName)) return false;
+        } else if (a == "--log") {
+            if (!value(o.logDir)) return false;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            o.frames = std::atol(v.c_str());
+        } else if (a == "--fps") {
+            if (!value(v)) return false;
+            o.fps = std::atof(v.c_str());
+        } else if (a == "--timeout") {
+            if (!value(v)) return false;
+            o.timeout = std::atof(v.c_str());
+        } else {
+            std::fprintf(stderr, "kelm-host: unknown argument %s\n", a.c_str());
+            return false;
+        }
+    }
+    return !o.package.empty() && !o.storage.empty();
+}
+
+std::string withSlash(std::string s)
+{
+    if (!s.empty() && s.back() != '/') s += '/';
+    return s;
+}
+
+// The links of the layers above the shell while the host drives the road:
+// the login configuration comes from its table, the announcement and the
+// return to the login screen are observed.
+class HostLinks : public WorldLinks {
+public:
+    bool loginLoadConfig() override
+    {
+        ConfigInfoReader* reader = ConfigInfoReader::create();
+        reader->extendedInitial(true);
+        return reader->size() > 0;
+    }
+    bool loginPatchAnnounced() override { return m_announced; }
+    void loginSetPatchAnnounced() override { m_announced = true; }
+    void loginReturnLogin() override { m_returnedToLogin = true; }
+    void loginServiceOffline(int code) override { m_offline = code; }
+    bool returnedToLogin() const { return m_returnedToLogin; }
+    int offline() const { return m_offline; }
+
+private:
+    bool m_announced = false;
+    bool m_returnedToLogin = false;
+    int m_offline = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!parse(argc, argv, o)) {
+        usage();
+        return 2;
+    }
+    o.storage = withSlash(o.storage);
+    mkdir(o.storage.c_str(), 0755);
+    if (o.logDir.empty()) o.logDir = o.storage + "log";
+    mkdir(o.logDir.c_str(), 0755);
+
+    Tarvik::Settings& settings = Tarvik::Settings::instance();
+    if (!o.settings.empty() && !settings.loadFile(o.settings)) {
+        std::fprintf(stderr, "kelm-host: cannot read settings %s\n", o.settings.c_str());
+        return 2;
+    }
+    const std::string prefix = DesktopJavaSide::kSettingPrefix;
+    settings.set(prefix + "getAppPackageName", o.packageName);
+    settings.set(prefix + "getAppExternalRootPath", o.storage);
+    if (!o.serverList.empty()) settings.set(prefix + "serverList", o.serverList);
+    if (!settings.has("writableRoot")) settings.set("writableRoot", o.storage);
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setPackagePath(o.package);
+    files->setWritablePath(o.storage);
+
+    Tarvik::Log::instance().setFileAbsolutePath(withSlash(o.logDir));
+    Tarvik::Log::instance().setEcho(true);
+
+    static DesktopJavaSide javaSide;
+    setJavaSide(&javaSide);
+    kelmjni::startLibrary();
+    static HostLinks upper;
+    StartupWiring::wireShell(&upper);
+
+    HostRoad road(false);
+    uint32_t frame = 0;
+    if (!ProcessEntry::nativeInit(1280, 720)) {
+        std::printf("kelm-host: the root world did not start (no login configuration row?)\n");
+        road.printSummary();
+        return 1;
+    }
+    road.reach("launch", frame, "scene runs");
+
+    engine::Director* director = engine::Director::getInstance();
+    const float dt = 1.0f / 30;
+    const auto start = std::chrono::steady_clock::now();
+    const auto framePause = o.fps > 0 ? std::chrono::duration<double>(1.0 / o.fps) : std::chrono::duration<double>(0);
+    LaunchInitialManager& installer = LaunchInitialManager::getGlobalManager();
+    PatchAsynManager& patcher = PatchAsynManager::getGlobalManager();
+    bool endedByGame = false;
+    while (true) {
+        director->step(dt);
+        javaSide.pump();
+        ++frame;
+        if (installer.isInitialed())
+            road.reach("install", frame, "release " + installer.getBinaryReleaseVersion());
+        LoskarWorld* world = LoskarWorld::getBase();
+        if (world && world->isExitOverlayShown()) {
+            std::printf("kelm-host: the launch failed; the touch-to-exit overlay is up\n");
+            break;
+        }
+        if (world && !world->isLaunchPending() && road.reached("install")) {
+            std::string note = patcher.getLastPatchSerial() == 0 ? "no patch run" : "patch run ended";
+            if (patcher.getLastError() != 0) note += ", error " + std::to_string(patcher.getLastError());
+            if (patcher.isPatchChanged()) note += ", version " + patcher.getCurrentPatchVersion() + " applied";
+            else note += ", nothing to apply";
+            road.reach("patch check", frame, note);
+        }
+        if (upper.returnedToLogin() && CLuaController::isInitialed())
+            road.reach("login screen", frame, "scripts loaded, root layers built");
+        if (upper.offline() != 0) {
+            std::printf("kelm-host: the login module reported offline code %d\n", upper.offline());
+            break;
+        }
+        if (director->isEnded() || javaSide.exitRequested()) {
+            endedByGame = true;
+            break;
+        }
+        if (road.allReachableDone()) break;
+        if (o.frames > 0 && frame >= static_cast<uint32_t>(o.frames)) break;
+        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(o.timeout)) {
+            std::printf("kelm-host: time-out after %.0f s\n", o.timeout);
+            break;
+        }
+        if (o.fps > 0) std::this_thread::sleep_for(framePause);
+    }
+    if (endedByGame) std::printf("kelm-host: the game ended the run\n");
+    const bool ok = road.printSummary();
+    std::fflush(stdout);
+    // The engine and the modules live until the process ends, as on a device.
+    std::_Exit(ok ? 0 : 1);
+}

@@ -1,0 +1,24 @@
+#include "jni/entry/BridgeLaunchHost.h"
+
+#include "jni/bridge/JavaCalls.h"
+#include "shell/app/ProcessEntry.h"
+#include "shell/app/StartupWiring.h"
+
+std::string BridgeLaunchHost::getAppPackageName() { return ::getAppPackageName(); }
+std::string BridgeLaunchHost::getAppExternalRootPath() { return ::getAppExternalRootPath(); }
+
+namespace kelmjni {
+
+void startLibrary()
+{
+    static BridgeLaunchHost host;
+    static bool started = false;
+    if (started) return;
+    started = true;
+    setLaunchHost(&host);
+    // Modules first: nothing may reach the clock or a reader before the catalogue made them.
+    ProcessEntry::startModules();
+    StartupWiring::wireShell(nullptr);
+}
+
+}  // namespace kelmjni
