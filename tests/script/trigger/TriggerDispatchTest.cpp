@@ -22,6 +22,14 @@ int testSetContext(lua_State* L)
     return 0;
 }
 
+int testDeleteTrigger(lua_State* L)
+{
+    QuiraTriggerBank* bank = GetQuiraSpace(L)->getTriggerBank();
+    if (QuiraTrigger* t = bank->getTrigger(QuiraFixedName(lua_tostring(L, 1))))
+        bank->deleteTrigger(t->getHandle());
+    return 0;
+}
+
 class TriggerTest : public ScriptTest {
 protected:
     void SetUp() override
@@ -32,6 +40,7 @@ protected:
             QuiraFunctionRegistry::instance().add(0, "test", "raise", &testRaise);
             QuiraFunctionRegistry::instance().add(0, "test", "current", &testCurrent);
             QuiraFunctionRegistry::instance().add(0, "test", "setctx", &testSetContext);
+            QuiraFunctionRegistry::instance().add(0, "test", "deltrigger", &testDeleteTrigger);
             registered = true;
         }
     }
@@ -255,4 +264,35 @@ TEST_F(TriggerTest, EventTableFreesEmptyLevels)
     EXPECT_TRUE(map.detachEvent(&b));
     EXPECT_EQ(map.allocatedLevels(), 0);
     EXPECT_FALSE(map.detachEvent(&b));
+}
+
+TEST_F(TriggerTest, AnActionMayDeleteATriggerStillToRun)
+{
+    QuiraSpace* s = space(withLog(trig("b") + trig("c") + R"(
+function a_Conditions() return true end
+function a_Actions() note('a') test.deltrigger('b') end
+function main()
+  TriggerRegisterEvLoadingBeginEvent("a", "ea")
+  TriggerRegisterEvLoadingBeginEvent("b", "eb1")
+  TriggerRegisterEvLoadingBeginEvent("b", "eb2")
+  TriggerRegisterEvLoadingBeginEvent("c", "ec")
+end)"));
+    ASSERT_NE(s, nullptr);
+    EvLoadingBeginMsg msg;
+    s->onMessage(&msg);
+    EXPECT_EQ(seen(s), "a,c");
+    EXPECT_EQ(s->getTriggerBank()->getEvent(QuiraFixedName("eb1")), nullptr);
+}
+
+TEST(QuiraFixedNameTest, CutCompareAndOrder)
+{
+    std::string longName(70, 'x');
+    QuiraFixedName a(longName), b(longName.substr(0, 56));
+    EXPECT_EQ(std::string(a.c_str()), longName.substr(0, 56));
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(QuiraFixedName().empty());
+    QuiraFixedName c("abc"), d("abd");
+    EXPECT_NE(c, d);
+    EXPECT_TRUE(c < d || d < c);
+    EXPECT_FALSE(c < c);
 }
