@@ -33,12 +33,17 @@ public:
     std::vector<RaisedEvent> events;
     // Plays the scripts: called for every event after it is recorded.
     std::function<void(const RaisedEvent&)> onEvent;
+    // When set, every event also goes on to this sink (the real script spaces).
+    GameEvents::Sink* forward = nullptr;
 
     void raise(int space, uint16_t type, GameEvents::Payload payload, int32_t value) override
     {
         events.push_back({space, type, payload, value, {}});
+        RaisedEvent copy = events.back();
+        if (forward)
+            forward->raise(space, type, payload, value);
         if (onEvent)
-            onEvent(events.back());
+            onEvent(copy);
     }
     void raiseCustom(int space, uint16_t type, int32_t number, const GameEvents::ParamMap& params) override
     {
@@ -46,8 +51,21 @@ public:
         for (const auto& p : params)
             e.params[p.first] = p.second.bytes();
         events.push_back(e);
+        if (forward)
+            forward->raiseCustom(space, type, number, params);
         if (onEvent)
-            onEvent(events.back());
+            onEvent(e);
+    }
+    void raiseCustomInGroup(const std::vector<int>& spaces, uint16_t type, int32_t number,
+                            const GameEvents::ParamMap& params, const char* groupName) override
+    {
+        for (int space : spaces) {
+            events.push_back({space, type, GameEvents::Payload::INT, number, {}});
+            for (const auto& p : params)
+                events.back().params[p.first] = p.second.bytes();
+        }
+        if (forward)
+            forward->raiseCustomInGroup(spaces, type, number, params, groupName);
     }
     std::vector<uint16_t> types() const
     {

@@ -12,6 +12,7 @@
 #include "modules/others/Social_Set.h"
 #include "modules/others/Unit_Set.h"
 #include "modules/property/Property_Set.h"
+#include "script/timer/KDTimer_Set.h"
 
 namespace GameModules {
 
@@ -38,6 +39,7 @@ void updateOf(float dt)
 
 void namedTimersInit(float)
 {
+    KDTimer_Set::getInstance()->Init();
     if (g_namedTimersInit)
         g_namedTimersInit();
 }

@@ -7,8 +7,8 @@
 
 namespace GameModules {
 
-// The named timers' reset (KDTimer_Set::Init), ninth in the init list; the
-// script layer installs it at start-up.
+// Called right after the named timers' reset (KDTimer_Set::Init), ninth in
+// the init list (tests observe the step through it).
 void setNamedTimersInit(std::function<void()> init);
 
 void initAll();
