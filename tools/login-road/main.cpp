@@ -1,0 +1,168 @@
+// login-road --keys FILE --connect 127.0.0.1:PORT [--log-dir DIR] [--timeout-frames N]
+//
+// Walks the client's login road against a running gateway (gateway-sim with
+// the login-road scenario): server list, connect, account login, role list,
+// role creation when there is none, role selection, entering the game, until
+// the "data loaded" event. Prints each event and request; exits 0 on arrival.
+#include <arpa/inet.h>
+#include <poll.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "framework/log/Log.h"
+#include "framework/net/NetMessage.h"
+#include "framework/net/Selector.h"
+#include "framework/time/Clock.h"
+#include "framework/transform/GateWayMaskKey.h"
+#include "modules/frame/GameEvents.h"
+#include "modules/frame/GameModules.h"
+#include "modules/frame/JavaSideCalls.h"
+#include "modules/login/Login_Set.h"
+
+namespace {
+
+int usage(const char* why)
+{
+    std::fprintf(stderr, "login-road: %s\n", why);
+    std::fprintf(stderr, "usage: login-road --keys FILE --connect 127.0.0.1:PORT [--log-dir DIR] [--timeout-frames N]\n");
+    return 2;
+}
+
+// The account side of a desktop run: a fixed demo identity.
+class DemoJava : public ModuleJavaSide {
+public:
+    std::string getUID() override { return "demo-user"; }
+    std::string getSDKCurTime() override { return std::to_string(time(nullptr)); }
+    std::string getServerKey() override { return "demo-key"; }
+    void HorvuCreateRole() override { std::printf("java: role created\n"); }
+    void HorvuLoginRole() override { std::printf("java: role logged in\n"); }
+};
+
+// Plays the login scripts and reports every event.
+class RoadScripts : public GameEvents::Sink {
+public:
+    bool loaded = false;
+    bool offline = false;
+    void raise(int space, uint16_t type, GameEvents::Payload, int32_t value) override
+    {
+        std::printf("event %u into space %d (%d)\n", unsigned(type), space, value);
+        Login_Set* login = Login_Set::getInstance();
+        switch (type) {
+        case Ev::LoadingServerListFinished:
+            login->Login_Set_selectServer(1);
+            break;
+        case Ev::ServerConnect:
+            login->Login_Set_accountLogin();
+            break;
+        case Ev::CreatePlayer:
+            login->Login_Set_CL_createPlayer_Req("Hero", 0);
+            break;
+        case Ev::SucceedLoadData:
+            loaded = true;
+            break;
+        case Ev::ServiceOffline:
+        case Ev::FailedLogin:
+        case Ev::FailedCreatePlayer:
+            offline = true;
+            break;
+        default:
+            break;
+        }
+    }
+    void raiseCustom(int space, uint16_t type, int32_t number, const GameEvents::ParamMap&) override
+    {
+        raise(space, type, GameEvents::Payload::INT, number);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string keys, connect, logDir;
+    int frames = 3000;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return usage(("missing value after " + arg).c_str());
+        std::string value = argv[++i];
+        if (arg == "--keys")
+            keys = value;
+        else if (arg == "--connect")
+            connect = value;
+        else if (arg == "--log-dir")
+            logDir = value;
+        else if (arg == "--timeout-frames")
+            frames = std::atoi(value.c_str());
+        else
+            return usage(("unknown option " + arg).c_str());
+    }
+    size_t colon = connect.rfind(':');
+    if (keys.empty() || colon == std::string::npos)
+        return usage("--keys and --connect are required");
+    in_addr address {};
+    if (inet_pton(AF_INET, connect.substr(0, colon).c_str(), &address) != 1)
+        return usage("--connect takes an IPv4 address");
+    int port = std::atoi(connect.c_str() + colon + 1);
+    if (port <= 0 || port > 65535)
+        return usage("bad port");
+
+    uint8_t c2g[CodeTrans::GateWayMaskKey::C2G_LENGTH];
+    uint8_t g2c[CodeTrans::GateWayMaskKey::G2C_LENGTH];
+    std::string error;
+    if (!CodeTrans::GateWayMaskKey::readFile(keys, c2g, g2c, error)) {
+        std::fprintf(stderr, "login-road: %s\n", error.c_str());
+        return 1;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    if (!logDir.empty())
+        Tarvik::Log::instance().setFileAbsolutePath(logDir);
+    Tarvik::Log::instance().setEcho(false);
+    Tarvik::Module<Tarvik::Selector>::create();
+    Tarvik::Clock::instance().setTime();
+
+    NetMessage net(c2g, g2c);
+    Tarvik::Module<NetMessage>::m_instance = &net;
+    Login_Set* login = Login_Set::getInstance();
+    net.setGatewayHost(login);
+    net.start();
+    DemoJava java;
+    RoadScripts scripts;
+    ModuleJava::setJavaSide(&java);
+    GameEvents::setSink(&scripts);
+    GameModules::initAll();
+
+    // The server list as the Java side hands it over: one server, this address.
+    uint64_t entry = (uint64_t(port) << 32) | ntohl(address.s_addr);
+    login->Login_Set_doParseServerStr("1_" + std::to_string(entry), "");
+
+    for (int i = 0; i < frames && !scripts.loaded && !scripts.offline; ++i) {
+        if (login->getConnectRequested()) {
+            net.tryConnectNew(uint16_t(login->getCurrentServerId()));
+            login->clearConnectRequested();
+        }
+        if (net.getSocket() >= 0) {
+            pollfd fd {net.getSocket(), POLLIN, 0};
+            ::poll(&fd, 1, 10);
+        }
+        Tarvik::Clock::instance().setTime();
+        net.run();
+        Tarvik::Selector::instance()->run();
+        GameModules::updateAll(0.033f);
+    }
+    net.stop();
+    Tarvik::Module<NetMessage>::m_instance = nullptr;
+    GameEvents::setSink(nullptr);
+    ModuleJava::setJavaSide(nullptr);
+    if (!scripts.loaded) {
+        std::printf("login road stopped: %s\n", login->Login_Set_getLastErrorString().c_str());
+        return 1;
+    }
+    std::printf("login road done: %s entered the game, account %d, player %d\n",
+                login->Login_Set_getPlayerNickName().c_str(), login->Login_Set_getAccountID(),
+                login->Login_Set_getPlayerID());
+    return 0;
+}
