@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/login.h"
+#include "framework/service/Settings.h"
 #include "modules/frame/ProtoIds.h"
 #include "support/ModuleFixture.h"
 
@@ -272,8 +273,23 @@ TEST(LoginSet, LoginRequestsCarryTheJavaSideIdentity)
 
     Login_Set fresh;
     f.net.sent.clear();
+    Tarvik::Settings::instance().set("allowQuickLogin", "1");
     fresh.Login_Set_quickLogin();
     EXPECT_TRUE(f.net.sent.empty()) << "no configuration entry, nothing sent";
+
+    Config::ConfigInfo row;
+    row.userId.setString(std::string(60, 'i').c_str());
+    row.loginKey.setString(std::string(40, 'k').c_str());
+    row.loginCode.setString(std::string(25, 'c').c_str());
+    fresh.Login_Set_addConfig(row);
+    fresh.Login_Set_quickLogin();
+    ASSERT_EQ(f.net.sent.size(), 1u);
+    EXPECT_EQ(f.net.sent[0].payload, Bytes(Wire().u8(1).str(std::string(56, 'i')).u32(0).str(std::string(32, 'k'))
+                                               .str(std::string(20, 'c'))));
+    // Without the deployment's permission the packaged key is never sent.
+    Tarvik::Settings::instance().set("allowQuickLogin", "0");
+    fresh.Login_Set_quickLogin();
+    EXPECT_EQ(f.net.sent.size(), 1u);
 }
 
 TEST(LoginSet, OnlyTheTenthAndLaterActivityAnswersAnnounceTheLoadedData)

@@ -3,6 +3,7 @@
 
 #include "config/login.h"
 #include "framework/log/Log.h"
+#include "framework/service/Settings.h"
 #include "framework/text/Md5.h"
 #include "modules/frame/JavaSideCalls.h"
 #include "modules/frame/ProtectedStore.h"
@@ -49,7 +50,9 @@ void Login_Set::Login_Set_accountLogin(const std::string&, const std::string&)
 
 void Login_Set::Login_Set_quickLogin()
 {
-    if (m_loginConfig.empty())
+    // The quick-login key is a credential shipped in the package's data, so
+    // the road is open only where a deployment setting allows it.
+    if (m_loginConfig.empty() || Tarvik::Settings::instance().getInt("allowQuickLogin", 0) == 0)
         return;
     const LoginInfo& first = m_loginConfig.front();
     Proto::LoginIdentify identify;
@@ -74,6 +77,8 @@ void Login_Set::Login_Set_createAccount(const std::string& account, const std::s
     std::vector<Tarvik::String<56>> none;
     ModuleRequest::build(Proto::CG_REGISTERACCOUNT_REQ, [&](Message& m) { m << name << none << digestField; });
 }
+
+std::string Login_Set::Login_Set_getGuildName() { return Social_Set::getInstance()->Social_Set_getGuildName(); }
 
 std::string Login_Set::Login_Set_getPassword()
 {

@@ -112,6 +112,7 @@ public:
 
     // ---- login, roles, entering ----
     void Login_Set_accountLogin(const std::string& a = std::string(), const std::string& b = std::string());
+    // Only where the setting allowQuickLogin is 1.
     void Login_Set_quickLogin();
     void Login_Set_CG_login_Req(const Proto::LoginIdentify& identify, const std::string& key, const std::string& text);
     void Login_Set_createAccount(const std::string& account, const std::string& password);
@@ -140,6 +141,7 @@ public:
     int Login_Set_getAccountID() { return int(m_accountId); }
     int Login_Set_getCurTown() { return m_region.kind == 1 ? int(m_region.town) : 0; }
     std::string Login_Set_getLastAccountName() { return m_loginAnswer.accountName.c_str(); }
+    std::string Login_Set_getGuildName();
     int getRoleCreateTime() const { return m_roleCreateTime; }
     bool getRoleJustCreated() const { return m_roleJustCreated; }
     const std::vector<Proto::PlayerSnapshot>& getRoleList() const { return m_roles; }

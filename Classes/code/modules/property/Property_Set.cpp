@@ -22,6 +22,12 @@ Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, RoleCraftStatus& v)
 Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, CooldownStatus& v) { return s >> v.id >> v.endTime; }
 } // namespace Proto
 
+namespace {
+std::function<void(int)> g_coolDownUpdate;
+}
+
+void Property_Set::setCoolDownUpdateHook(std::function<void(int)> hook) { g_coolDownUpdate = std::move(hook); }
+
 void Property_Set::init()
 {
     m_funds.clear();
@@ -151,6 +157,8 @@ void Property_Set::Property_Set_ZC_PlayerCooldownStatus_Ntf(const std::vector<Pr
             }
         if (!found)
             m_cooldowns.push_back(s);
+        if (g_coolDownUpdate)
+            g_coolDownUpdate(int(s.id));
     }
 }
 

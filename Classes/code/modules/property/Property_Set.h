@@ -1,6 +1,7 @@
 #pragma once
 // The player's funds, crafts, cooldowns and first-bought goods.
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
     void Property_Set_MC_LoadFirstGoodsID_Ntf(const std::vector<uint32_t>& ids);
 
     const std::vector<Proto::RoleFundStatus>& getFunds() const { return m_funds; }
+    // The UI manager's cooldown refresh, called for each updated cooldown id.
+    static void setCoolDownUpdateHook(std::function<void(int)> hook);
 
 private:
     Proto::RoleFundStatus* findFund(int type);
