@@ -98,14 +98,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gateway-sim: cannot listen on %s (code %d)\n", listen.c_str(), code);
         return 1;
     }
-    std::printf("gateway-sim listening on %s:%d (%zu scenario rules)\n", address.c_str(), int(sim.getListenPort()),
-                sim.scenario().ruleCount());
-    std::fflush(stdout);
+    // The port file is complete before the line that tells a waiting caller to read it.
     if (!portFile.empty()) {
         std::string tmp = portFile + ".tmp";
         std::ofstream(tmp) << sim.getListenPort() << "\n";
         std::rename(tmp.c_str(), portFile.c_str());
     }
+    std::printf("gateway-sim listening on %s:%d (%zu scenario rules)\n", address.c_str(), int(sim.getListenPort()),
+                sim.scenario().ruleCount());
+    std::fflush(stdout);
 
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;
