@@ -1,0 +1,64 @@
+#include "scriptapi/binding/QuiraApiTable.h"
+
+#include <map>
+
+#include "script/space/QuiraSpace.h"
+
+const QuiraApiTable& packingApiTable();
+const QuiraApiTable& queueApiTable();
+const QuiraApiTable& messageApiTable();
+const QuiraApiTable& systemApiTable();
+const QuiraApiTable& loginApiTable();
+
+static_assert((QS_ALL & QS_FORMULA) == 0, "no script API function goes to the formula space");
+
+const std::vector<QuiraApiTable>& scriptApiTables()
+{
+    static const std::vector<QuiraApiTable> tables = {
+        packingApiTable(), queueApiTable(), messageApiTable(), systemApiTable(), loginApiTable(),
+    };
+    return tables;
+}
+
+namespace {
+// Registry size of each type before the script API was added.
+std::map<int, size_t>& firstSlots()
+{
+    static std::map<int, size_t> slots;
+    return slots;
+}
+} // namespace
+
+void registerScriptApiFunctions()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QuiraFunctionRegistry& registry = QuiraFunctionRegistry::instance();
+    for (int t = 0; t < 9; ++t) {
+        const QuiraFunctionRegistry::Entry* e = registry.find(static_cast<QUIRA_SPACETYPE>(t));
+        firstSlots()[t] = e ? e->globals.size() : 0;
+    }
+    for (const QuiraApiTable& table : scriptApiTables())
+        for (size_t i = 0; i < table.count; ++i) {
+            const QuiraApiEntry& entry = table.entries[i];
+            for (int t = 0; t < 9; ++t)
+                if (entry.mask & qsType(t))
+                    registry.add(static_cast<QUIRA_SPACETYPE>(t), nullptr, entry.name, entry.fn);
+        }
+}
+
+std::vector<std::pair<int, std::string>> scriptApiRegistrations()
+{
+    registerScriptApiFunctions();
+    std::vector<std::pair<int, std::string>> out;
+    for (int t = 0; t < 9; ++t) {
+        const QuiraFunctionRegistry::Entry* e = QuiraFunctionRegistry::instance().find(static_cast<QUIRA_SPACETYPE>(t));
+        if (e == nullptr)
+            continue;
+        for (size_t i = firstSlots()[t]; i < e->globals.size(); ++i)
+            out.emplace_back(t, e->globals[i].first);
+    }
+    return out;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+
+// Records that scripts pass as tables; field order is the order they are read and pushed in.
+
+struct Point2D {
+    float x = 0;
+    float y = 0;
+};
+
+struct AbsorbedCapsule {
+    int32_t id = 0;
+    int32_t generate = 0;
+};
+
+struct ResourceData {
+    int32_t type = 0;
+    int32_t key1 = 0;
+    int32_t key2 = 0;
+    int32_t value = 0;
+};
+
+struct UnlockBuildingInfo {
+    int32_t buildingId = 0;
+    int32_t count = 0;
+    int32_t bNewBuilding = 0;
+};
+
+struct UIActionQuiraData {
+    int32_t type = 0;
+    int32_t time = 0;
+    int32_t targetType = 0;
+    int32_t p1 = 0;
+    int32_t p2 = 0;
+    int32_t p3 = 0;
+    int32_t reverse = 0;
+};

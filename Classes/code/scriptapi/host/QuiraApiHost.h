@@ -1,0 +1,92 @@
+#pragma once
+// What the script functions need of the layers above them (root world, patch manager,
+// installer, Java side) and of the UI manager while it is not wired. The shell installs
+// the real host at start-up; tests install fakes. The defaults answer "nothing there".
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/stream/TinyBinary.h"
+
+namespace engine {
+class Node;
+}
+
+class QuiraApiHost {
+public:
+    virtual ~QuiraApiHost() = default;
+
+    // ---- root world ----
+    virtual bool worldExists() { return false; }
+    virtual uint32_t worldFrameCount() { return 0; }
+    // A root layer by name, or null.
+    virtual engine::Node* getRoot(const std::string& name)
+    {
+        (void)name;
+        return nullptr;
+    }
+    // The screen fit factor: min(frame width / 960, frame height / 640).
+    virtual float exceptScale() { return 1.0f; }
+    virtual float frameWidth() { return 960.0f; }
+    virtual float frameHeight() { return 640.0f; }
+    virtual float glViewScaleX() { return 1.0f; }
+    // Stores the world scale ratio and rescales the world layer when it exists.
+    virtual void setGlobalScaleRatio(float ratio);
+    virtual float globalScaleRatio() { return m_scaleRatio; }
+    virtual void initNetProcess() {}
+
+    // ---- patch manager and installer ----
+    // A copy of the downloaded login notice ("" when none).
+    virtual std::string noticeText() { return std::string(); }
+    virtual bool startGetNotice() { return false; }
+    // The app's working folder, ending in "/" ("" when unknown: the forced log is dropped).
+    virtual std::string processOperatePath() { return std::string(); }
+
+    // ---- Java side ----
+    virtual void doLogin() {}
+    virtual void logout() {}
+    virtual void updateLevel() {}
+    virtual void exitgame() {}
+    virtual void openURLInExplore(const std::string& url) { (void)url; }
+    virtual void exchangeRedeemCode(int serverId, const std::string& code)
+    {
+        (void)serverId;
+        (void)code;
+    }
+
+    // ---- module entries not offered by the modules yet ----
+    virtual int chatNoticeType() { return 0; }
+    virtual std::vector<std::string> chatNotice() { return {}; }
+    virtual void questChallengeChapter(int levelId) { (void)levelId; }
+    virtual void competitionAddTestUnit(uint16_t a, uint16_t b, uint32_t templateId, uint8_t d)
+    {
+        (void)a;
+        (void)b;
+        (void)templateId;
+        (void)d;
+    }
+    virtual void competitionBeginTest() {}
+
+    // ---- process ----
+    // Ends the director, then the process with status 0.
+    virtual void exitProcess();
+
+    // ---- UI manager ----
+    // The UI target of cross-space messages. The default delivers the custom message to
+    // the UI spaces itself (see QuiraMessageTargets.h).
+    virtual void uiProcessCustomEvent(int eventId, const std::vector<Tarvik::TinyBinary>& values,
+                                      const std::map<std::string, Tarvik::TinyBinary>& params);
+    virtual const std::vector<Tarvik::TinyBinary>& uiCustomEventData() { return m_uiValues; }
+    // A fresh unique name "progress_onlystr_<n>".
+    virtual std::string getOnlyStr();
+
+protected:
+    std::vector<Tarvik::TinyBinary> m_uiValues;
+    float m_scaleRatio = 1.0f;
+    unsigned m_onlyCounter = 0;
+};
+
+// nullptr restores the default host.
+void setQuiraApiHost(QuiraApiHost* host);
+QuiraApiHost& quiraApiHost();

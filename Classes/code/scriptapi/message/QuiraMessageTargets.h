@@ -1,0 +1,28 @@
+#pragma once
+// The six targets of cross-space messages.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/stream/TinyBinary.h"
+
+typedef std::map<std::string, Tarvik::TinyBinary> QuiraParamMap;
+typedef void (*QuiraMessageTarget)(int eventId, const std::vector<Tarvik::TinyBinary>& values,
+                                   const QuiraParamMap& params);
+
+void quiraSendToUI(int eventId, const std::vector<Tarvik::TinyBinary>& values, const QuiraParamMap& params);
+void quiraSendToCard(int eventId, const std::vector<Tarvik::TinyBinary>& values, const QuiraParamMap& params);
+void quiraSendToCity(int eventId, const std::vector<Tarvik::TinyBinary>& values, const QuiraParamMap& params);
+void quiraSendToLogin(int eventId, const std::vector<Tarvik::TinyBinary>& values, const QuiraParamMap& params);
+void quiraSendToScrambleChallenge(int eventId, const std::vector<Tarvik::TinyBinary>& values,
+                                  const QuiraParamMap& params);
+void quiraSendToCompetitionEffect(int eventId, const std::vector<Tarvik::TinyBinary>& values,
+                                  const QuiraParamMap& params);
+
+// The UI spaces (controller ids) in delivery order.
+const std::vector<int>& quiraUISpaceIds();
+
+// Delivers EvUICustomMessageMsg to the UI spaces inside the group
+// "EvUICustomMessageMsg <id>" with the parameters as the current list. When a group is
+// already open the box is shown and the caller's group stays open afterwards.
+void quiraDeliverUICustomEvent(int eventId, const QuiraParamMap& params);
