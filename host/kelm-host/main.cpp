@@ -15,11 +15,19 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "framework/log/Log.h"
+#include "framework/net/NetMessage.h"
+#include "framework/net/Selector.h"
+#include "framework/service/ModuleCatalogue.h"
+#include "framework/service/Service.h"
+#include "framework/time/Clock.h"
+#include "framework/time/Signal.h"
+#include "script/service/QuiraService.h"
 #include "framework/service/Settings.h"
 #include "host/javaside/DesktopJavaSide.h"
 #include "jni/bridge/JavaSide.h"
 #include "jni/entry/BridgeLaunchHost.h"
 #include "script/controller/CLuaController.h"
+#include "shell/app/ModuleWorldLinks.h"
 #include "shell/app/ProcessEntry.h"
 #include "shell/app/StartupWiring.h"
 #include "shell/install/LaunchInitialManager.h"
@@ -39,6 +47,7 @@ struct Options {
     long frames = 0;          // 0: until the road ends or the time-out
     double fps = 0;           // 0: as fast as possible
     double timeout = 60;      // seconds of wall time
+    bool modules = false;     // print the module order and stop
 };
 
 void usage()
@@ -54,6 +63,7 @@ void usage()
         "  --frames N          stop after N frames (default: when the road ends)\n"
         "  --fps F             pace frames in real time (default: as fast as possible)\n"
         "  --timeout S         give up after S seconds of wall time (default 60)\n"
+        "  --modules           start the modules, print their per-frame order, and stop\n"
         "  --help              this text\n");
 }
 
@@ -70,6 +80,8 @@ bool parse(int argc, char** argv, Options& o)
         if (a == "--help" || a == "-h") {
             usage();
             std::exit(0);
+        } else if (a == "--modules") {
+            o.modules = true;
         } else if (a == "--package") {
             if (!value(o.package)) return false;
         } else if (a == "--storage") {
@@ -96,7 +108,7 @@ bool parse(int argc, char** argv, Options& o)
             return false;
         }
     }
-    return !o.package.empty() && !o.storage.empty();
+    return o.modules || (!o.package.empty() && !o.storage.empty());
 }
 
 std::string withSlash(std::string s)
@@ -105,29 +117,59 @@ std::string withSlash(std::string s)
     return s;
 }
 
-// The links of the layers above the shell while the host drives the road:
-// the login configuration comes from its table, the announcement and the
-// return to the login screen are observed.
-class HostLinks : public WorldLinks {
+// The login and game modules' links, watched by the host to report the road.
+class HostLinks : public ModuleWorldLinks {
 public:
-    bool loginLoadConfig() override
+    void loginReturnLogin() override
     {
-        ConfigInfoReader* reader = ConfigInfoReader::create();
-        reader->extendedInitial(true);
-        return reader->size() > 0;
+        m_returnedToLogin = true;
+        ModuleWorldLinks::loginReturnLogin();
     }
-    bool loginPatchAnnounced() override { return m_announced; }
-    void loginSetPatchAnnounced() override { m_announced = true; }
-    void loginReturnLogin() override { m_returnedToLogin = true; }
-    void loginServiceOffline(int code) override { m_offline = code; }
+    void loginServiceOffline(int code) override
+    {
+        m_offline = code;
+        ModuleWorldLinks::loginServiceOffline(code);
+    }
+    void netConnectStarted() { m_connectStarted = true; }
     bool returnedToLogin() const { return m_returnedToLogin; }
     int offline() const { return m_offline; }
 
 private:
-    bool m_announced = false;
     bool m_returnedToLogin = false;
     int m_offline = 0;
+    bool m_connectStarted = false;
 };
+
+// The run hooks of the known per-frame modules, in the order the runner calls them.
+int printModuleOrder()
+{
+    const std::pair<const Tarvik::__ModuleContext*, const char*> known[] = {
+        {NetMessage::m_instance, "NetMessage"},
+        {Tarvik::Clock::m_instance, "Clock"},
+        {QuiraService::m_instance, "QuiraService"},
+        {Tarvik::Signal::m_instance, "Signal"},
+        {Tarvik::Selector::m_instance, "Selector"},
+    };
+    std::string order, first;
+    for (const Tarvik::ModuleRun& run : Tarvik::Singleton<Tarvik::Service>::getInstance()->getRunList()) {
+        for (const auto& k : known) {
+            if (k.first != nullptr && k.first == run.context) {
+                if (!order.empty()) order += ", ";
+                order += k.second;
+            }
+        }
+        if (first.empty()) {
+            first = "other";
+            for (const auto& k : known)
+                if (k.first != nullptr && k.first == run.context) first = k.second;
+        }
+    }
+    std::printf("kelm-host: creation order:");
+    for (const std::string& name : Tarvik::ModuleCatalogue::instance().order()) std::printf(" %s", name.c_str());
+    std::printf("\nkelm-host: run hooks: %s (first: %s)\n", order.c_str(), first.c_str());
+    std::fflush(stdout);
+    return 0;
+}
 
 }  // namespace
 
@@ -138,10 +180,12 @@ int main(int argc, char** argv)
         usage();
         return 2;
     }
-    o.storage = withSlash(o.storage);
-    mkdir(o.storage.c_str(), 0755);
-    if (o.logDir.empty()) o.logDir = o.storage + "log";
-    mkdir(o.logDir.c_str(), 0755);
+    if (!o.modules) {
+        o.storage = withSlash(o.storage);
+        mkdir(o.storage.c_str(), 0755);
+        if (o.logDir.empty()) o.logDir = o.storage + "log";
+        mkdir(o.logDir.c_str(), 0755);
+    }
 
     Tarvik::Settings& settings = Tarvik::Settings::instance();
     if (!o.settings.empty() && !settings.loadFile(o.settings)) {
@@ -158,12 +202,17 @@ int main(int argc, char** argv)
     files->setPackagePath(o.package);
     files->setWritablePath(o.storage);
 
-    Tarvik::Log::instance().setFileAbsolutePath(withSlash(o.logDir));
-    Tarvik::Log::instance().setEcho(true);
 
     static DesktopJavaSide javaSide;
     setJavaSide(&javaSide);
     kelmjni::startLibrary();
+    if (o.modules) {
+        std::fflush(stdout);
+        std::_Exit(printModuleOrder());
+    }
+    // The log is a module too: it is set up only once the catalogue has made the modules in order.
+    Tarvik::Log::instance().setFileAbsolutePath(withSlash(o.logDir));
+    Tarvik::Log::instance().setEcho(true);
     static HostLinks upper;
     StartupWiring::wireShell(&upper);
 

@@ -8,6 +8,9 @@
 #include "engine/EngineLog.h"
 #include "engine/FileUtils.h"
 #include "framework/net/NetMessage.h"
+#include "modules/frame/ScriptEventSink.h"
+#include "modules/login/Login_Set.h"
+#include "shell/app/ModuleWorldLinks.h"
 #include "script/controller/CLuaController.h"
 #include "script/controller/QuiraScriptFiles.h"
 #include "shell/LoginConfigSource.h"
@@ -96,8 +99,13 @@ void wireShell(WorldLinks* upper)
     Config::setConfigHost(&configHost);
     setLoginConfigSource(&configSource);
     CLuaController::setScriptFiles(&scriptFiles);
-    if (NetMessage* net = NetMessage::create()) net->setPatchStarter(&patchStarter);
-    links.setUpper(upper);
+    static ModuleWorldLinks moduleLinks;
+    if (NetMessage* net = NetMessage::create()) {
+        net->setPatchStarter(&patchStarter);
+        net->setGatewayHost(Login_Set::getInstance());
+    }
+    ScriptEventSink::install();
+    links.setUpper(upper ? upper : &moduleLinks);
     setWorldLinks(&links);
 }
 

@@ -8,7 +8,7 @@ class WorldLinks;
 namespace StartupWiring {
 
 // Installs every seam the shell owns. `upper` carries the links of the layers
-// above the shell (login module, UI); null leaves them empty.
+// above the shell; null takes the login and game modules' own links.
 void wireShell(WorldLinks* upper);
 
 }  // namespace StartupWiring
