@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <set>
 #include <thread>
 
 #include "HostRoad.h"
@@ -24,7 +25,10 @@
 #include "script/service/QuiraService.h"
 #include "framework/service/Settings.h"
 #include "host/javaside/DesktopJavaSide.h"
+#include "jni/bridge/JavaCalls.h"
 #include "jni/bridge/JavaSide.h"
+#include "modules/frame/GameEvents.h"
+#include "modules/login/Login_Set.h"
 #include "jni/entry/BridgeLaunchHost.h"
 #include "script/controller/CLuaController.h"
 #include "shell/app/ModuleWorldLinks.h"
@@ -140,6 +144,67 @@ private:
     bool m_connectStarted = false;
 };
 
+// Watches the events the modules raise into the script spaces, then passes them on.
+class EventWatch : public GameEvents::Sink {
+public:
+    explicit EventWatch(GameEvents::Sink* next) : m_next(next) {}
+    void raise(int space, uint16_t type, GameEvents::Payload payload, int32_t value) override
+    {
+        note(type);
+        if (m_next) m_next->raise(space, type, payload, value);
+    }
+    void raiseCustom(int space, uint16_t type, int32_t number, const GameEvents::ParamMap& params) override
+    {
+        note(type);
+        if (m_next) m_next->raiseCustom(space, type, number, params);
+    }
+    bool seen(uint16_t type) const { return m_seen.count(type) != 0; }
+
+private:
+    void note(uint16_t type) { m_seen.insert(type); }
+    GameEvents::Sink* m_next;
+    std::set<uint16_t> m_seen;
+};
+
+// What the login scripts do on the road, played by the host while the script
+// API is not in the build: ask the Java side for the account login, pick the
+// first server, log in once connected. The modules do the rest.
+class ScriptStandIn {
+public:
+    void frame(HostRoad& road, uint32_t frame, const EventWatch& events)
+    {
+        Login_Set& login = *Login_Set::getInstance();
+        if (!road.reached("login screen")) return;
+        if (!m_askedLogin) {
+            m_askedLogin = true;
+            ::doLogin();
+            return;
+        }
+        if (!login.getServers().empty()) {
+            road.reach("account login", frame, "the Java side answered");
+            road.reach("server list", frame, std::to_string(login.getServers().size()) + " server(s)");
+            if (!m_selected) {
+                m_selected = true;
+                login.Login_Set_selectServer(login.getServers().front().id);
+            }
+        }
+        if (login.isConnected() || events.seen(Ev::ServerConnect)) {
+            road.reach("connect", frame, "gateway session open");
+            if (!m_loggedIn) {
+                m_loggedIn = true;
+                login.Login_Set_accountLogin();
+            }
+        }
+        if (!login.getRoleList().empty() && login.Login_Set_getPlayerID() != 0)
+            road.reach("role select", frame, "role " + std::to_string(login.Login_Set_getPlayerID()));
+        if (events.seen(Ev::SucceedEnterGame)) road.reach("enter game", frame);
+        if (events.seen(Ev::SucceedLoadData)) road.reach("data loaded", frame);
+    }
+
+private:
+    bool m_askedLogin = false, m_selected = false, m_loggedIn = false;
+};
+
 // The run hooks of the known per-frame modules, in the order the runner calls them.
 int printModuleOrder()
 {
@@ -216,7 +281,11 @@ int main(int argc, char** argv)
     static HostLinks upper;
     StartupWiring::wireShell(&upper);
 
-    HostRoad road(false);
+    static EventWatch events(GameEvents::getSink());
+    GameEvents::setSink(&events);
+    ScriptStandIn scripts;
+    std::printf("kelm-host: the host plays the login scripts' part (the script API is not in this build)\n");
+    HostRoad road(true);
     uint32_t frame = 0;
     if (!ProcessEntry::nativeInit(1280, 720)) {
         std::printf("kelm-host: the root world did not start (no login configuration row?)\n");
@@ -252,6 +321,7 @@ int main(int argc, char** argv)
         }
         if (upper.returnedToLogin() && CLuaController::isInitialed())
             road.reach("login screen", frame, "scripts loaded, root layers built");
+        scripts.frame(road, frame, events);
         if (upper.offline() != 0) {
             std::printf("kelm-host: the login module reported offline code %d\n", upper.offline());
             break;

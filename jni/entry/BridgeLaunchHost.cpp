@@ -1,6 +1,7 @@
 #include "jni/entry/BridgeLaunchHost.h"
 
 #include "jni/bridge/JavaCalls.h"
+#include "jni/entry/BridgeAdapters.h"
 #include "shell/app/ProcessEntry.h"
 #include "shell/app/StartupWiring.h"
 
@@ -19,6 +20,7 @@ void startLibrary()
     // Modules first: nothing may reach the clock or a reader before the catalogue made them.
     ProcessEntry::startModules();
     StartupWiring::wireShell(nullptr);
+    wireBridgeAdapters();
 }
 
 }  // namespace kelmjni

@@ -1,0 +1,66 @@
+#include "jni/entry/BridgeAdapters.h"
+
+#include "jni/bridge/BridgeModules.h"
+#include "jni/bridge/JavaCalls.h"
+#include "modules/frame/JavaSideCalls.h"
+#include "modules/login/Login_Set.h"
+#include "modules/property/Property_Set.h"
+
+namespace {
+
+class LoginBridge : public BridgeLoginModule {
+public:
+    Login_Set& m() { return *Login_Set::getInstance(); }
+    void Login_Set_OpenGameExitUI() override { m().Login_Set_OpenGameExitUI(); }
+    void Login_Set_SDKonCreateSuccess() override { m().Login_Set_SDKonCreateSuccess(); }
+    void Login_Set_ExchangeRedeemCodeResult(int code) override { m().Login_Set_ExchangeRedeemCodeResult(code); }
+    void Login_Set_ApplyPHPLoginInfo() override { m().Login_Set_ApplyPHPLoginInfo(); }
+    void Login_Set_sendLogoutToLoginUIMessageNotUseLogin() override
+    {
+        m().Login_Set_sendLogoutToLoginUIMessageNotUseLogin();
+    }
+    void Login_Set_sendLogoutToLoginUIMessage() override { m().Login_Set_sendLogoutToLoginUIMessage(); }
+    void Login_Set_sendLoginResultMessage(bool ok) override { m().Login_Set_sendLoginResultMessage(ok); }
+    void Login_Set_sendLogoutResultMessage(bool ok) override { m().Login_Set_sendLogoutResultMessage(ok); }
+    void Login_Set_doParseServerStr(const std::string& list, const std::string& recent) override
+    {
+        m().Login_Set_doParseServerStr(list, recent);
+    }
+    int roleCreateTime() override { return m().getRoleCreateTime(); }
+    std::string Login_Set_getServerName() override { return m().Login_Set_getServerName(); }
+    int selectedServerId() override { return m().getCurrentServerId(); }
+    std::string Login_Set_getPlayerNickName() override { return m().Login_Set_getPlayerNickName(); }
+    int Login_Set_getAccountID() override { return m().Login_Set_getAccountID(); }
+};
+
+class PropertyBridge : public BridgePropertyModule {
+public:
+    Property_Set& m() { return *Property_Set::getInstance(); }
+    int Property_Set_getRoleFund(int fund) override { return m().Property_Set_getRoleFund(fund); }
+    int Property_Set_getRoleFundUpdateTime(int fund) override { return m().Property_Set_getRoleFundUpdateTime(fund); }
+    int Property_Set_getCraftLv(int craft) override { return m().Property_Set_getCraftLv(craft); }
+};
+
+class JavaForModules : public ModuleJavaSide {
+public:
+    std::string getUID() override { return ::getUID(); }
+    std::string getSDKCurTime() override { return ::getSDKCurTime(); }
+    std::string getServerKey() override { return ::getServerKey(); }
+    void HorvuCreateRole() override { ::HorvuCreateRole(); }
+    void HorvuLoginRole() override { ::HorvuLoginRole(); }
+};
+
+}  // namespace
+
+namespace kelmjni {
+
+void wireBridgeAdapters()
+{
+    static LoginBridge login;
+    static PropertyBridge property;
+    static JavaForModules java;
+    setBridgeModules([] { return &login; }, [] { return &property; });
+    ModuleJava::setJavaSide(&java);
+}
+
+}  // namespace kelmjni
