@@ -14,7 +14,7 @@ using namespace modtest;
 namespace {
 
 const uint16_t kHandled[] = {139, 152, 310, 312, 317, 325, 331, 335, 337, 362, 367, 533, 0xFFFC, 368, 369, 371,
-                             372, 174, 314, 400, 401, 404, 505, 506, 508, 454, 458};
+                             372, 174, 314, 400, 401, 404, 505, 506, 508, 454, 458, 146, 405, 426, 438, 203, 195};
 
 // Runs one message; true when it was accepted, false when the stream refused it.
 bool runHandler(uint16_t id, const Bytes& payload)
@@ -61,6 +61,9 @@ TEST(HandlerFuzz, TruncatedAnswersThrowBeforeTheModuleSeesThem)
         {506, Wire().u8(1).u32(4)},
         {508, Wire().u8(1).u32(4).u32(5)},
         {174, Wire().u8(2).u32(4).u32(5)},
+        {146, Wire().u32(3)},
+        {203, Wire().u16(0).u8(1).u32(2).str("F").u16(1).u16(2).u32(3).u32(4).u32(5).u8(1).u32(6).u8(0).u8(0)},
+        {195, Wire().u16(0).u8(1).u32(2).str("F").u16(1).u16(2).u32(3).u32(4).u32(5)},
     };
     for (const Seed& s : seeds) {
         EXPECT_TRUE(runHandler(s.id, s.payload)) << s.id;

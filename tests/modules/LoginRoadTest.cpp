@@ -7,6 +7,8 @@
 #include "modules/login/Town_Set.h"
 #include "modules/others/Engage_Set.h"
 #include "modules/others/Novice_Set.h"
+#include "modules/others/Social_Set.h"
+#include "modules/others/Unit_Set.h"
 #include "modules/property/Property_Set.h"
 #include "support/ModuleFixture.h"
 
@@ -165,6 +167,12 @@ TEST(LoginRoad, FromTheServerListToTheLoadedData)
             fundEvents.insert(e.value);
     EXPECT_TRUE(fundEvents.count(7) && fundEvents.count(1000));
     EXPECT_EQ(login->getLimitActivityEndTime(), 1700086400);
+    ASSERT_TRUE(link.pumpUntil([&] { return link.sink.count(1017) > 0; }));
+    ASSERT_EQ(Social_Set::getInstance()->getFriends().size(), 1u);
+    EXPECT_EQ(Social_Set::getInstance()->getFriends()[0].nickname, "Friend");
+    EXPECT_EQ(link.sink.last(1021)->space, 25);
+    EXPECT_EQ(link.sink.last(1021)->value, 1);
+    EXPECT_TRUE(Unit_Set::getInstance()->getCardsLoaded());
 
     // The gateway ends the link: the loss is reported and the modules reset.
     link.sim.closeAll();

@@ -61,6 +61,8 @@ enum : int {
 namespace Ev {
 enum : uint16_t {
     CoolDownComplete = 1012,
+    BeInviteFriendResult = 1017,
+    QueryFriendResult = 1021,
     UpdatFirstGoods = 1033,
     LoginCustomEventId = 1037,
     FailedLogin = 1038,

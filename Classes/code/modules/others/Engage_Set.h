@@ -10,10 +10,12 @@
 
 class Engage_Set : public Tarvik::Singleton<Engage_Set> {
 public:
-    void init() {}
+    void init() { m_campId = 0; }
     void update(float) {}
 
     void Engage_Set_setCampID(int camp) { m_campId = camp; }
+    // 146: the camp the server keeps for the player (no event).
+    void Engage_Set_MC_GetPlayerCampReply_Ack(uint32_t camp) { m_campId = int(camp); }
     int Engage_Set_getCampID() const { return m_campId; }
     void Engage_Set_processCustomEvent(int number, const std::vector<Tarvik::TinyBinary>& args,
                                        const std::map<std::string, Tarvik::TinyBinary>& params);

@@ -1,5 +1,7 @@
 #include "modules/others/Quest_Set.h"
 
+#include "framework/net/CommandFactory.h"
+#include "framework/net/NetMessage.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
 
@@ -7,3 +9,13 @@ void Quest_Set::Quest_Set_CZ_loadAchievementStatus_Req()
 {
     ModuleRequest::sendEmpty(Proto::CZ_LOADACHIEVEMENTSTATUS_REQ);
 }
+
+namespace {
+
+bool onLoadAchievementStatus(Tarvik::Session*, Tarvik::Message&) { return true; }
+
+const Tarvik::SessionCommand<NetMessage> s_commands[] = {
+    {Proto::ZC_LOADACHIEVEMENTSTATUS_ACK, &onLoadAchievementStatus},
+};
+
+} // namespace

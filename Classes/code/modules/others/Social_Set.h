@@ -1,13 +1,38 @@
 #pragma once
 // Friends and other players' details.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "framework/service/Singleton.h"
+#include "framework/stream/BufferStream.h"
+
+namespace Proto {
+struct FriendInfo {
+    uint32_t playerId = 0;
+    Tarvik::String<48> nickname;
+    uint16_t a = 0, b = 0;
+    uint32_t c = 0, d = 0;
+    int32_t e = 0;
+};
+Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, FriendInfo& v);
+
+struct P_SC_queryFriend_Ack {
+    uint16_t code = 0;
+    std::vector<FriendInfo> friends;
+    std::vector<uint32_t> giftSent, giftFrom, giftReceived;
+};
+struct P_SC_beInviteFriend_Ack {
+    uint16_t code = 0;
+    std::vector<FriendInfo> invitedBy;
+};
+Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, P_SC_queryFriend_Ack& v);
+Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, P_SC_beInviteFriend_Ack& v);
+} // namespace Proto
 
 class Social_Set : public Tarvik::Singleton<Social_Set> {
 public:
-    void init() { m_pendingNicknameSearches.clear(); }
+    void init();
     void update(float) {}
 
     void Social_Set_CG_queryFriend_Req();
@@ -16,7 +41,15 @@ public:
     void Social_Set_onChangingLoginServer() { m_pendingNicknameSearches.clear(); }
     std::string Social_Set_getGuildName() const { return m_guildName; }
 
+    void Social_Set_SC_queryFriend_Ack(const Proto::P_SC_queryFriend_Ack& ack);
+    void Social_Set_SC_beInviteFriend_Ack(const Proto::P_SC_beInviteFriend_Ack& ack);
+    const std::vector<Proto::FriendInfo>& getFriends() const { return m_friends; }
+    const std::vector<Proto::FriendInfo>& getInvitedBy() const { return m_invitedBy; }
+    const std::vector<uint32_t>& getGiftSent() const { return m_giftSent; }
+
 private:
     std::vector<std::string> m_pendingNicknameSearches;
     std::string m_guildName;
+    std::vector<Proto::FriendInfo> m_friends, m_invitedBy;
+    std::vector<uint32_t> m_giftSent, m_giftFrom, m_giftReceived;
 };

@@ -14,7 +14,10 @@ public:
     void init() {}
     void update(float) {}
 
+    // Also marks the card list as not complete until 426 arrives.
     void Unit_Set_CZ_loadPlayerCapsule_Req();
+    void Unit_Set_ZC_LoadPlayerCapsule_Ack();
+    bool getCardsLoaded() const { return m_cardsLoaded; }
     void Unit_Set_loadCapsuleFormation_Req(uint32_t type);
     // 444 once per formation type, in key order.
     void Unit_Set_loadAllCapsuleFormation();
@@ -27,4 +30,5 @@ public:
 
 private:
     std::vector<Tarvik::TinyBinary> m_customArgs;
+    bool m_cardsLoaded = false;
 };
