@@ -80,8 +80,8 @@ TEST_F(Install, FirstStartInstallsTheFilteredEntriesAndRecordsTheRelease) {
     EXPECT_DOUBLE_EQ(1.0, p.ratio);
     EXPECT_EQ("R1", p.data);
     EXPECT_FALSE(inst().applyInitial());
-    clockMS += 500;
-    ASSERT_TRUE(waitInstallEnd());
+    // The hold may begin just after this point, so the clock keeps moving.
+    ASSERT_TRUE(waitInstallEnd(10));
     EXPECT_EQ(LaunchInitialManager::PREPARED, inst().getState());
     EXPECT_EQ(0, inst().getLastError());
     EXPECT_EQ(inst().m_filesTotal.load(), inst().m_filesWritten.load());

@@ -86,9 +86,9 @@ bool ShellFixture::waitPatchEnd(int64_t stepMs) {
     return spinUntil([&] { return !m.isPatching(); }, &clockMS, stepMs);
 }
 
-bool ShellFixture::waitInstallEnd() {
+bool ShellFixture::waitInstallEnd(int64_t stepMs) {
     LaunchInitialManager& m = LaunchInitialManager::getGlobalManager();
-    return spinUntil([&] { return !m.isInitialing(); }, nullptr, 0);
+    return spinUntil([&] { return !m.isInitialing(); }, &clockMS, stepMs);
 }
 
 std::string ShellFixture::workingFolder() const {

@@ -62,7 +62,7 @@ protected:
     // Waits (yielding, never sleeping) until the patch run has ended; the
     // test clock moves on by stepMs per real millisecond when stepMs > 0.
     bool waitPatchEnd(int64_t stepMs = 0);
-    bool waitInstallEnd();
+    bool waitInstallEnd(int64_t stepMs = 0);
     std::string storageRoot() const { return tmp.path() + "sd/"; }
     std::string workingFolder() const;
 
