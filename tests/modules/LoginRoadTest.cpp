@@ -220,4 +220,28 @@ TEST(LoginRoad, AWrongPasswordStopsWithItsKey)
     EXPECT_EQ(link.receivedIds().back(), Proto::CG_LOGIN_REQ);
 }
 
+TEST(LoginRoad, ATruncatedAnswerIsDroppedAndTheLinkStaysUp)
+{
+    LoginLink link;
+    playLoginScripts(link);
+    std::string error;
+    ASSERT_TRUE(link.sim.scenario().parse("on 324 -> 331 u16=12\n", error)) << error;
+    Login_Set* login = Login_Set::getInstance();
+    login->Login_Set_doParseServerStr(link.serverList(), "");
+    ASSERT_TRUE(link.pumpUntil([&] { return link.sink.count(1038) > 0; }));
+    login->setStopConnectOnce(false);
+    int accountBefore = login->Login_Set_getAccountID();
+
+    // A select answer cut inside its ids, then a whole region notice.
+    gatewaysim::GatewaySimSession* s = link.sim.firstSession();
+    ASSERT_NE(s, nullptr);
+    s->sendMessage(gatewaysim::makeMessage(Proto::LC_SELECTPLAYER_ACK, {0, 0, 1, 2, 3}));
+    s->sendMessage(gatewaysim::makeMessage(Proto::GC_LOGINREGION_NTF, Wire().u8(1).u32(9).u32(0)));
+    ASSERT_TRUE(link.pumpUntil([&] { return login->Login_Set_getCurTown() == 9; }));
+    EXPECT_EQ(login->Login_Set_getAccountID(), accountBefore);
+    EXPECT_FALSE(login->getStopConnectOnce());
+    EXPECT_EQ(link.net.getState(), NetMessage::SCS_CONNECTED);
+    EXPECT_EQ(link.sink.count(1046), 0);
+}
+
 } // namespace
