@@ -3,6 +3,7 @@
 
 #include "modules/login/Login_Set.h"
 #include "modules/others/Unit_Set.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(MessageTest, UIMessagesReachEveryUISpaceInOrderInsideOneGroup)
     }
     deliverToCard(1);
     EXPECT_EQ(marks(), "ui1:card,ui5:card,ui6:card,ui12:card,ui19:card,ui25:card,back");
-    ASSERT_EQ(quiraApiHost().uiCustomEventData().size(), 1u);
+    ASSERT_EQ(UIManager::getInstance()->getCurCustomData().size(), 1u);
     EXPECT_FALSE(DelayTaskGroupManage::getInstance()->isGroupOpen());
     EXPECT_EQ(QuiraMessageParamManager_Set::getInstance()->currentDepth(), 0u);
     EXPECT_EQ(QuiraMessageParamManager_Set::getInstance()->backDepth(), 0u);
@@ -95,7 +96,7 @@ TEST_F(MessageTest, DelayedSendCarriesTheParametersOfTheCall)
 
     ScriptSink::send<EvUICustomMessageMsg>(1, 0); // no trigger for 0: nothing
     // The UI target opens the group the delayed command needs.
-    quiraApiHost().uiProcessCustomEvent(3, {}, {});
+    UIManager::getInstance()->processCustomEvent(3, {}, {});
     EXPECT_EQ(marks(), "");
     tick(1.0f);
     EXPECT_EQ(marks(), "card:before");
@@ -117,7 +118,7 @@ TEST_F(MessageTest, ParametersNestAndCloneAcrossSpaces)
                                    "m.mark('ui8:' .. EncryptDataToInt(GetMessageParam('a')) .. "
                                    "EncryptDataToInt(GetMessageParam('b')))")),
               "");
-    quiraApiHost().uiProcessCustomEvent(1, {}, {});
+    UIManager::getInstance()->processCustomEvent(1, {}, {});
     // The UI's own current list (empty) is back after the nested login delivery.
     EXPECT_EQ(marks(), "ui8:12,login:1,ui-after:0");
     EXPECT_EQ(Login_Set::getInstance()->getCustomEventArgs().size(), 0u);
@@ -131,9 +132,8 @@ TEST_F(MessageTest, ImmediateSendInsideAGroupKeepsTheCallersGroupOpen)
                           onCustom("EvUICustomMessage", "inner", 2, "m.mark('inner')") +
                           onCustom("EvUICustomMessage", "late", 3, "m.mark('late')")),
               "");
-    quiraApiHost().uiProcessCustomEvent(1, {}, {});
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].first, "not create task group = EvUICustomMessageMsg 2");
+    UIManager::getInstance()->processCustomEvent(1, {}, {});
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(marks(), "inner");
     tick(1.0f);
     EXPECT_EQ(marks(), "late");

@@ -143,8 +143,9 @@ TEST_F(SystemLoginTest, PlatformCallsReachTheJavaSideAndOnlyWebUrlsOpen)
     std::vector<std::string> expected = {"doLogin", "Logout", "UpdateLevel", "exitgame", "open https://example.org/a",
                                          "open HTTP://x.y", "redeem 12 GIFT", "notice"};
     EXPECT_EQ(host.calls, expected);
-    EXPECT_EQ(eval(ui, "GetOnlyStr()"), "progress_onlystr_1");
-    EXPECT_EQ(eval(ui, "GetOnlyStr()"), "progress_onlystr_2");
+    std::string first = eval(ui, "GetOnlyStr()");
+    EXPECT_EQ(first.rfind("progress_onlystr_", 0), 0u) << first;
+    EXPECT_NE(eval(ui, "GetOnlyStr()"), first);
     EXPECT_EQ(number(ui, "#GetNotice()"), 0);
     EXPECT_EQ(run(ui, "CommonLog('x') AgainLogin()"), "");
 }

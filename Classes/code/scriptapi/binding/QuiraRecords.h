@@ -1,12 +1,11 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/UINodeInfo.h"
+
 // Records that scripts pass as tables; field order is the order they are read and pushed in.
 
-struct Point2D {
-    float x = 0;
-    float y = 0;
-};
+// Point2D (x, y in pixels) is the UI manager's.
 
 struct AbsorbedCapsule {
     int32_t id = 0;

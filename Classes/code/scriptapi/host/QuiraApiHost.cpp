@@ -1,10 +1,9 @@
 #include "scriptapi/host/QuiraApiHost.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "engine/Director.h"
-#include "scriptapi/message/QuiraMessageTargets.h"
+#include "ui/UIManager.h"
 
 namespace {
 QuiraApiHost* g_host = nullptr;
@@ -26,16 +25,8 @@ void QuiraApiHost::exitProcess()
     std::exit(0);
 }
 
-void QuiraApiHost::uiProcessCustomEvent(int eventId, const std::vector<Tarvik::TinyBinary>& values,
-                                        const std::map<std::string, Tarvik::TinyBinary>& params)
-{
-    m_uiValues = values;
-    quiraDeliverUICustomEvent(eventId, params);
-}
 
-std::string QuiraApiHost::getOnlyStr()
+const std::vector<Tarvik::TinyBinary>& QuiraApiHost::uiCustomEventData()
 {
-    char buffer[48];
-    std::snprintf(buffer, sizeof(buffer), "progress_onlystr_%u", ++m_onlyCounter);
-    return buffer;
+    return UIManager::getInstance()->getCurCustomData();
 }

@@ -1,9 +1,8 @@
 #pragma once
 // What the script functions need of the layers above them (root world, patch manager,
-// installer, Java side) and of the UI manager while it is not wired. The shell installs
+// installer, Java side) and of module entries not offered yet. The shell installs
 // the real host at start-up; tests install fakes. The defaults answer "nothing there".
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -68,23 +67,16 @@ public:
     }
     virtual void competitionBeginTest() {}
 
+    // ---- UI manager ----
+    // The values of the last UI custom event (the UI manager keeps them).
+    virtual const std::vector<Tarvik::TinyBinary>& uiCustomEventData();
+
     // ---- process ----
     // Ends the director, then the process with status 0.
     virtual void exitProcess();
 
-    // ---- UI manager ----
-    // The UI target of cross-space messages. The default delivers the custom message to
-    // the UI spaces itself (see QuiraMessageTargets.h).
-    virtual void uiProcessCustomEvent(int eventId, const std::vector<Tarvik::TinyBinary>& values,
-                                      const std::map<std::string, Tarvik::TinyBinary>& params);
-    virtual const std::vector<Tarvik::TinyBinary>& uiCustomEventData() { return m_uiValues; }
-    // A fresh unique name "progress_onlystr_<n>".
-    virtual std::string getOnlyStr();
-
 protected:
-    std::vector<Tarvik::TinyBinary> m_uiValues;
     float m_scaleRatio = 1.0f;
-    unsigned m_onlyCounter = 0;
 };
 
 // nullptr restores the default host.

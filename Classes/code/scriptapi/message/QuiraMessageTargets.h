@@ -19,10 +19,3 @@ void quiraSendToScrambleChallenge(int eventId, const std::vector<Tarvik::TinyBin
 void quiraSendToCompetitionEffect(int eventId, const std::vector<Tarvik::TinyBinary>& values,
                                   const QuiraParamMap& params);
 
-// The UI spaces (controller ids) in delivery order.
-const std::vector<int>& quiraUISpaceIds();
-
-// Delivers EvUICustomMessageMsg to the UI spaces inside the group
-// "EvUICustomMessageMsg <id>" with the parameters as the current list. When a group is
-// already open the box is shown and the caller's group stays open afterwards.
-void quiraDeliverUICustomEvent(int eventId, const QuiraParamMap& params);

@@ -8,6 +8,7 @@
 #include "scriptapi/binding/QuiraStub.h"
 #include "scriptapi/host/QuiraApiHost.h"
 #include "scriptapi/system/FormatLeftTime.h"
+#include "ui/UIManager.h"
 
 namespace {
 Login_Set* login() { return Login_Set::getInstance(); }
@@ -197,9 +198,7 @@ QUIRA_API(GetNotice)
 const char* r_GetOnlyStr(lua_State* L)
 {
     (void)L;
-    static std::string text;
-    text = quiraApiHost().getOnlyStr();
-    return text.c_str();
+    return UIManager::getInstance()->getOnlyStr();
 }
 QUIRA_API(GetOnlyStr)
 
