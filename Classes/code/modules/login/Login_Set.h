@@ -42,14 +42,20 @@ public:
     virtual void setRedeemCode(std::string code) { m_redeemCode = std::move(code); }
     virtual bool getIsLoginSDK() { return m_isLoginSDK; }
     virtual void setIsLoginSDK(bool on) { m_isLoginSDK = on; }
-    virtual bool getIsApplyLoginNotice() { return m_applyLoginNotice; }
-    virtual void setIsApplyLoginNotice(bool on) { m_applyLoginNotice = on; }
-    virtual bool getIsLoginNotice() { return m_loginNotice; }
-    virtual void setIsLoginNotice(bool on) { m_loginNotice = on; }
+    virtual bool getIsApplyLiginNotic() { return m_applyLoginNotice; }
+    virtual void setIsApplyLiginNotic(bool on) { m_applyLoginNotice = on; }
+    virtual bool getIsLiginNotic() { return m_loginNotice; }
+    virtual void setIsLiginNotic(bool on) { m_loginNotice = on; }
     virtual int getLimitActivityStartTime() { return m_limitActivityStart; }
     virtual void setLimitActivityStartTime(int t) { m_limitActivityStart = t; }
     virtual int getLimitActivityEndTime() { return m_limitActivityEnd; }
     virtual void setLimitActivityEndTime(int t) { m_limitActivityEnd = t; }
+
+    // Plainer spellings of the notice-flag accessors above.
+    bool getIsApplyLoginNotice() { return getIsApplyLiginNotic(); }
+    void setIsApplyLoginNotice(bool on) { setIsApplyLiginNotic(on); }
+    bool getIsLoginNotice() { return getIsLiginNotic(); }
+    void setIsLoginNotice(bool on) { setIsLiginNotic(on); }
 
     void init();
     void update(float dt);
