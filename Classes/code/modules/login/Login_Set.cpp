@@ -312,6 +312,7 @@ void Login_Set::Login_Set_serverConnected()
 
 void Login_Set::Login_Set_serviceOffline(int code)
 {
+    Tarvik::Log::instance().loginfo_f("Send Msg Server Offline");
     Login_Set_setLastError(code);
     reinitModules();
     GameEvents::raise(Space::LOGIN, Ev::ServiceOffline);

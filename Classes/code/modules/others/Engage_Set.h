@@ -10,7 +10,14 @@
 
 class Engage_Set : public Tarvik::Singleton<Engage_Set> {
 public:
-    void init() { m_campId = 0; }
+    virtual unsigned int getForceRank() const { return m_forceRank; }
+    virtual void setForceRank(unsigned int rank) { m_forceRank = rank; }
+
+    void init()
+    {
+        m_campId = 0;
+        m_forceRank = 0;
+    }
     void update(float) {}
 
     void Engage_Set_setCampID(int camp) { m_campId = camp; }
@@ -23,5 +30,6 @@ public:
 
 private:
     int m_campId = 0;
+    unsigned int m_forceRank = 0;
     std::vector<Tarvik::TinyBinary> m_customArgs;
 };

@@ -30,6 +30,8 @@ void Social_Set::init()
     m_giftSent.clear();
     m_giftFrom.clear();
     m_giftReceived.clear();
+    m_sendActionIndex = -1;
+    m_receivalActionIndex = -1;
 }
 
 void Social_Set::Social_Set_CG_queryFriend_Req() { ModuleRequest::sendEmpty(Proto::CG_QUERYFRIEND_REQ); }

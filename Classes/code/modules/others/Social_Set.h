@@ -32,6 +32,12 @@ Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, P_SC_beInviteFriend_Ac
 
 class Social_Set : public Tarvik::Singleton<Social_Set> {
 public:
+    // Positions in the friend list of the player a gift is sent to or taken from.
+    virtual int getSendActionPlayerIndex() const { return m_sendActionIndex; }
+    virtual void setSendActionPlayerIndex(int index) { m_sendActionIndex = index; }
+    virtual int getReceivalActionPlayerIndex() const { return m_receivalActionIndex; }
+    virtual void setReceivalActionPlayerIndex(int index) { m_receivalActionIndex = index; }
+
     void init();
     void update(float) {}
 
@@ -52,4 +58,5 @@ private:
     std::string m_guildName;
     std::vector<Proto::FriendInfo> m_friends, m_invitedBy;
     std::vector<uint32_t> m_giftSent, m_giftFrom, m_giftReceived;
+    int m_sendActionIndex = -1, m_receivalActionIndex = -1;
 };
