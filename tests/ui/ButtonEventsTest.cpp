@@ -329,3 +329,12 @@ end
     groups->endDelayTaskGroup();
     EXPECT_EQ(seen(other), "custom");
 }
+
+TEST_F(ButtonEvents, ACancelledPressIsNoClick)
+{
+    view()->touchBegin(0, Point(200, 200));
+    view()->touchCancel(0, Point(200, 200));
+    EXPECT_EQ(seen(space), "down");
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_FALSE(button->isPushed());
+}

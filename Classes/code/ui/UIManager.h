@@ -198,6 +198,24 @@ public:
     void setParticleSystemStop(const char* name, bool stop);
     void setParticlePosType(const char* name, int type);
     void flowArrange(const char* name, int code, int align, int spacing);
+    // Views and the text field come with their widgets; until then no node of
+    // their types exists and these commands find nothing.
+    void setScrollViewDirection(const char* name, int direction);
+    void setScrollViewShowZone(const char* name, int zone);
+    void setLockPageView(const char* name, bool lock);
+    void setPageViewPageTuringAcuity(const char* name, int acuity);
+    void pageTo(const char* name, int page, bool animated);
+    void nextPage(const char* name);
+    void beforePage(const char* name);
+    int getPageViewMaxPage(const char* name);
+    int getPageViewCurPage(const char* name);
+    void pageViewAddChild(const char* pageView, int page, int x, int y, const char* child);
+    void setRoleHeadModelPos(const char* name, int mode);
+    void setInputLabelIsInspectMaskWord(const char* name, bool on);
+    bool IsHaveMaskWord(const char* name);
+    void setInputReturnType(const char* name, int type);
+    void setInputLabelPassword(const char* name);
+    void setInputLabelLimit(const char* name, int count);
 
     // ---- fields the loading screen uses (kept here; its steps come later)
     int loadingId = 0;

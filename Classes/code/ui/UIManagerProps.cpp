@@ -484,3 +484,30 @@ void UIManager::flowArrange(const char* name, int code, int align, int spacingIn
         start += e + spacing;
     }
 }
+
+// No widget of these types exists yet, so no registered name can match.
+void UIManager::setScrollViewDirection(const char*, int) {}
+void UIManager::setScrollViewShowZone(const char*, int) {}
+void UIManager::setLockPageView(const char*, bool) {}
+void UIManager::setPageViewPageTuringAcuity(const char*, int) {}
+void UIManager::pageTo(const char*, int, bool) {}
+void UIManager::nextPage(const char*) {}
+void UIManager::beforePage(const char*) {}
+int UIManager::getPageViewMaxPage(const char*)
+{
+    return 0;
+}
+int UIManager::getPageViewCurPage(const char*)
+{
+    return 0;
+}
+void UIManager::pageViewAddChild(const char*, int, int, int, const char*) {}
+void UIManager::setRoleHeadModelPos(const char*, int) {}
+void UIManager::setInputLabelIsInspectMaskWord(const char*, bool) {}
+bool UIManager::IsHaveMaskWord(const char*)
+{
+    return false;
+}
+void UIManager::setInputReturnType(const char*, int) {}
+void UIManager::setInputLabelPassword(const char*) {}
+void UIManager::setInputLabelLimit(const char*, int) {}

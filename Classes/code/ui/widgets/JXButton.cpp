@@ -293,9 +293,15 @@ void JXButton::onTouchEnded(engine::Touch* t)
     m_touchBeganHere = false;
 }
 
-void JXButton::onTouchCancelled(engine::Touch* t)
+void JXButton::onTouchCancelled(engine::Touch*)
 {
-    onTouchEnded(t);
+    // A cancelled press is no click: it only ends the press.
+    m_state = engine::control::NORMAL;
+    m_pushed = false;
+    setHighlighted(false);
+    m_longPressTiming = false;
+    m_touchBeganHere = false;
+    sendActionsForControlEvents(engine::control::TOUCH_CANCEL);
 }
 
 void JXButton::setOpacity(uint8_t o)
