@@ -7,6 +7,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
+#include "framework/service/Releaser.h"
 #include "framework/time/Clock.h"
 #include "shell/LaunchHost.h"
 #include "shell/LoginConfigSource.h"
@@ -38,6 +39,9 @@ LaunchInitialManager& LaunchInitialManager::getGlobalManager() {
     if (!m) {
         m = new LaunchInitialManager();
         g_installer.store(m);
+        // Released at exit with the other lazily made singletons.
+        if (Tarvik::SingletonRleaser* list = Tarvik::getSingletonRleaser())
+            list->record(&LaunchInitialManager::releaseGlobalManager);
     }
     return *m;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
+#include "framework/service/Releaser.h"
 #include "framework/time/Clock.h"
 #include "shell/LoginConfigSource.h"
 #include "shell/install/LaunchInitialManager.h"
@@ -31,6 +32,9 @@ PatchAsynManager& PatchAsynManager::getGlobalManager() {
     if (!m) {
         m = new PatchAsynManager();
         g_manager.store(m);
+        // Released at exit with the other lazily made singletons.
+        if (Tarvik::SingletonRleaser* list = Tarvik::getSingletonRleaser())
+            list->record(&PatchAsynManager::releaseGlobalManager);
     }
     return *m;
 }
