@@ -1,6 +1,7 @@
 // kelm-host: runs the library headless on the desktop the way the Java side
 // would: it plays the Java side (DesktopJavaSide), calls the entry points,
 // then steps frames and reports each step of the road to the game.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "config/login.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/UserDefault.h"
 #include "framework/log/Log.h"
 #include "framework/net/NetMessage.h"
 #include "framework/net/Selector.h"
@@ -315,8 +317,13 @@ int main(int argc, char** argv)
         if (world && !world->isLaunchPending() && road.reached("install")) {
             std::string note = patcher.getLastPatchSerial() == 0 ? "no patch run" : "patch run ended";
             if (patcher.getLastError() != 0) note += ", error " + std::to_string(patcher.getLastError());
-            if (patcher.isPatchChanged()) note += ", version " + patcher.getCurrentPatchVersion() + " applied";
-            else note += ", nothing to apply";
+            const std::string applied = engine::UserDefault::getInstance()->getStringForKey("patch-current-version", "");
+            const std::vector<std::string> paths = files->getSearchPaths();
+            if (!applied.empty() && !paths.empty() && paths.front().find("/patch/_") != std::string::npos)
+                note += ", version " + applied + " applied (first search path " + paths.front() + ")";
+            else
+                note += ", nothing to apply";
+            note += "; launch text: \"" + worldLinks().clientShowStr("install_prompt", {}) + "\"";
             road.reach("patch check", frame, note);
         }
         if (upper.returnedToLogin() && CLuaController::isInitialed())
@@ -339,6 +346,9 @@ int main(int argc, char** argv)
         if (o.fps > 0) std::this_thread::sleep_for(framePause);
     }
     if (endedByGame) std::printf("kelm-host: the game ended the run\n");
+    struct rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        std::printf("kelm-host: peak memory %ld KiB after %u frames\n", usage.ru_maxrss, frame);
     const bool ok = road.printSummary();
     std::fflush(stdout);
     // The engine and the modules live until the process ends, as on a device.

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Builds the sample resource pack: the tables (written by datgen), the scripts,
-# and the app package zip holding them under assets/Resources/.
+# and the app package zip holding them under assets/Resources/ (app.zip, whose
+# patch check is skipped); app-patched.zip, the same package checking for
+# patches at the "defaultVersionUrl" setting; and patch-v2.zip, a patch.
 #   make-pack.sh DATGEN SOURCE_DIR OUT_DIR
 set -eu
 datgen=$1
@@ -29,8 +31,18 @@ done
 # What an Android package carries besides the resources; the installer skips it.
 echo "sample" > "$stage/META-INF/MANIFEST.MF"
 echo "sample" > "$stage/lib/README"
-rm -f "$out/app.zip"
+rm -f "$out/app.zip" "$out/app-patched.zip" "$out/patch-v2.zip"
 (cd "$stage" && zip -q -r -X ../app.zip assets lib META-INF)
+"$datgen" --table ConfigInfo.dat "$src/ConfigInfo.patched.txt" "$res/config/ConfigInfo.dat" >/dev/null
+(cd "$stage" && zip -q -r -X ../app-patched.zip assets lib META-INF)
+# The patch: its files go first in the search paths once applied.
+patch="$out/patch-stage"
+rm -rf "$patch"
+mkdir -p "$patch/config"
+"$datgen" "$src/patch-v2/StringTableInfo.txt" "$patch/config/StringTableInfo.dat" >/dev/null
+echo "v2" > "$patch/patch-v2.txt"
+(cd "$patch" && zip -q -r -X ../patch-v2.zip config patch-v2.txt)
+rm -rf "$patch"
 cp "$src/gateway.txt" "$out/gateway.txt"
 rm -rf "$stage"
 echo "sample pack: $out/app.zip"
