@@ -5,6 +5,10 @@
 #include "modules/frame/JavaSideCalls.h"
 #include "modules/login/Login_Set.h"
 #include "modules/property/Property_Set.h"
+#include "shell/patch/PatchAsynManager.h"
+#include "shell/world/LoskarWorld.h"
+#include "ui/UIManager.h"
+#include "ui/UIShellHooks.h"
 
 namespace {
 
@@ -50,6 +54,19 @@ public:
     void HorvuLoginRole() override { ::HorvuLoginRole(); }
 };
 
+// What the UI registry needs of the shell and the Java side.
+class ShellUiHooks : public UIShellHooks {
+public:
+    engine::Node* getRoot(const char* name) override
+    {
+        LoskarWorld* world = LoskarWorld::getBase();
+        return world && name ? world->getRoot(name) : nullptr;
+    }
+    engine::Node* getBase() override { return LoskarWorld::getBase(); }
+    bool isPatching() override { return PatchAsynManager::getGlobalManager().isPatching(); }
+    void onBackKeyDown() override { ::onBackKeyDown(); }
+};
+
 }  // namespace
 
 namespace kelmjni {
@@ -59,6 +76,8 @@ void wireBridgeAdapters()
     static LoginBridge login;
     static PropertyBridge property;
     static JavaForModules java;
+    static ShellUiHooks ui;
+    UIManager::setShellHooks(&ui);
     setBridgeModules([] { return &login; }, [] { return &property; });
     ModuleJava::setJavaSide(&java);
 }

@@ -11,6 +11,7 @@
 #include "shell/LaunchHost.h"
 #include "shell/patch/PatchAsynManager.h"
 #include "shell/world/LoskarWorld.h"
+#include "ui/ExtraKeyPadDelegate.h"
 
 namespace {
 engine::KeypadDelegate* s_keypadDelegate = nullptr;
@@ -23,6 +24,7 @@ AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate()
 {
     if (m_keypad) engine::Director::getInstance()->getKeypadDispatcher()->removeDelegate(m_keypad);
+    if (m_ownedKeypad) m_ownedKeypad->release();
 }
 
 bool AppDelegate::applicationDidFinishLaunching()
@@ -39,8 +41,15 @@ bool AppDelegate::applicationDidFinishLaunching()
     files->setSearchPaths(paths);
 
     view->setDesignResolutionSize(g_BasicViewSize.width, g_BasicViewSize.height, engine::ResolutionPolicy::NO_BORDER);
-    if (s_keypadDelegate) {
-        m_keypad = s_keypadDelegate;
+    if (!m_keypad) {
+        if (s_keypadDelegate) {
+            m_keypad = s_keypadDelegate;
+        } else {
+            ExtraKeyPadDelegate* keys = ExtraKeyPadDelegate::create();
+            keys->retain();  // lives as long as the delegate
+            m_ownedKeypad = keys;
+            m_keypad = keys;
+        }
         director->getKeypadDispatcher()->addDelegate(m_keypad);
     }
     director->setDisplayStats(false);

@@ -6,6 +6,7 @@
 
 namespace engine {
 class KeypadDelegate;
+class Ref;
 }
 
 class AppDelegate : public engine::Application {
@@ -17,9 +18,10 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
-    // What the back and menu keys do; the UI toolkit plugs its delegate in.
+    // What the back and menu keys do (default: the UI toolkit's keypad delegate).
     static void setKeypadDelegate(engine::KeypadDelegate* delegate);
 
 private:
     engine::KeypadDelegate* m_keypad = nullptr;
+    engine::Ref* m_ownedKeypad = nullptr;
 };

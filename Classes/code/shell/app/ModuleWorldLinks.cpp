@@ -4,6 +4,7 @@
 #include "modules/login/Login_Set.h"
 #include "modules/others/Social_Set.h"
 #include "script/timer/KDTimer_Set.h"
+#include "ui/UIManager.h"
 
 namespace {
 Login_Set& login() { return *Login_Set::getInstance(); }
@@ -29,3 +30,8 @@ void ModuleWorldLinks::kdTimerTick(float dt) { KDTimer_Set::getInstance()->Tick(
 void ModuleWorldLinks::initNetProcess() { GameModules::initAll(); }
 void ModuleWorldLinks::moduleUpdates(float dt) { GameModules::updateAll(dt); }
 void ModuleWorldLinks::socialChangingLoginServer() { Social_Set::getInstance()->Social_Set_onChangingLoginServer(); }
+
+void ModuleWorldLinks::uiUpdate(float dt) { UIManager::getInstance()->update(dt); }
+bool ModuleWorldLinks::uiRestartInProgress() { return UIManager::getInstance()->sceneRebuilt; }
+void ModuleWorldLinks::uiClearRestart() { UIManager::getInstance()->sceneRebuilt = false; }
+void ModuleWorldLinks::uiResetRenderer() { UIManager::getInstance()->onSystemResetInitialRenderer(); }

@@ -1,6 +1,7 @@
 #pragma once
-// The root world's links to the login module and the game modules: the
-// login state flags, the module init and update lists, the named timers.
+// The root world's links to the login module, the game modules and the UI
+// manager: the login state flags, the module init and update lists, the
+// named timers, the UI update and its scene-rebuilt flag.
 #include "shell/world/WorldLinks.h"
 
 class ModuleWorldLinks : public WorldLinks {
@@ -22,4 +23,9 @@ public:
     void initNetProcess() override;
     void moduleUpdates(float dt) override;
     void socialChangingLoginServer() override;
+
+    void uiUpdate(float dt) override;
+    bool uiRestartInProgress() override;
+    void uiClearRestart() override;
+    void uiResetRenderer() override;
 };

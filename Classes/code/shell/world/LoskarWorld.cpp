@@ -8,10 +8,14 @@
 #include "engine/UserDefault.h"
 #include "engine/widgets/Label.h"
 #include "engine/widgets/Menu.h"
-#include "engine/widgets/ProgressTimer.h"
 #include "engine/widgets/Sprite.h"
 #include "framework/log/Log.h"
 #include "shell/world/WorldLinks.h"
+#include "ui/UIManager.h"
+#include "ui/widgets/JXDragLayer.h"
+#include "ui/widgets/JXGraySprite.h"
+#include "ui/widgets/JXLabelTTF.h"
+#include "ui/widgets/JXProgressBar.h"
 
 const BasicViewSize g_BasicViewSize = {960.0f, 640.0f};
 const char* const pAdditionalResourcePath = "platforms/";
@@ -27,10 +31,7 @@ const char* const kBackground = "ui/patchgroundback.pn_";
 const char* const kBarImage = "ui/anzhuangtiao003.pn_";
 const char* const kBarFrameImage = "ui/anzhuangtiao001.pn_";
 
-float PixelToPoint(float pixels)
-{
-    return pixels / engine::Director::getInstance()->getContentScaleFactor();
-}
+float PixelToPoint(float pixels) { return UIManager::PixelToPoint(pixels); }
 
 float viewScaleX()
 {
@@ -110,7 +111,8 @@ bool LoskarWorld::init()
 
     if (s_firstTime) {
         links.loadTextTables();
-        engine::Sprite* back = picture(kBackground);
+        engine::Sprite* back = JXGraySprite::create(kBackground);
+        if (!back) back = JXGraySprite::create();
         back->setPosition(width() / 2, height() / 2);
         back->setScale(s_globalScaleRatio / (getExceptScale() / viewScaleX()));
         addChild(back, 9999, TAG_BACKGROUND);
@@ -205,8 +207,7 @@ bool LoskarWorld::doCommonLaunch()
     m_launchPending = false;
     WorldLinks& links = worldLinks();
     for (const RootLayerRecord& record : links.rootLayerRecords()) {
-        // Drag layers come from the UI toolkit; until it takes over they are plain layers.
-        engine::Layer* layer = engine::Layer::create();
+        engine::Layer* layer = record.kind == 1 ? JXDragLayer::create() : engine::Layer::create();
         addChild(layer);
         layer->setZOrder(static_cast<int>(record.key));
         m_rootLayers[record.name] = layer;
@@ -261,24 +262,24 @@ std::string LoskarWorld::errorText(const std::string& report, int code, const st
 
 engine::Node* LoskarWorld::makeLabel(const std::string& text, float x, float y)
 {
-    engine::LabelTTF* label = engine::LabelTTF::create(text, kFont, PixelToPoint(30));
+    engine::LabelTTF* label = JXLabelTTF::create(text, kFont, PixelToPoint(30));
     label->setPosition(x, y);
     return label;
 }
 
 void LoskarWorld::setBar(double ratio)
 {
-    const float percent = static_cast<float>(safeRatio(ratio) * 100);
-    if (auto* bar = dynamic_cast<engine::ProgressTimer*>(getChildByTag(TAG_BAR))) {
-        bar->setPercentage(percent);
+    const float value = static_cast<float>(safeRatio(ratio));
+    if (auto* bar = dynamic_cast<JXProgressBar*>(getChildByTag(TAG_BAR))) {
+        bar->setValue(value);
         return;
     }
     engine::Sprite* track = picture(kBarImage);
     track->setOpacity(0);
-    engine::ProgressTimer* bar = engine::ProgressTimer::create(picture(kBarImage));
+    JXProgressBar* bar = JXProgressBar::create(track, picture(kBarImage));
+    if (!bar) return;
     bar->setPosition(width() / 2 - 4, 50);
-    bar->setPercentage(percent);
-    bar->addChild(track, -1);
+    bar->setValue(value);
     addChild(bar, 10001, TAG_BAR);
     engine::Sprite* frame = picture(kBarFrameImage);
     frame->setPosition(width() / 2, 50);
