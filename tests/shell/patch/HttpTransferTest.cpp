@@ -125,3 +125,53 @@ TEST_F(HttpTransferTest, AStalledTransferEndsWhenTheClockPassesItsTimeout) {
     t.join();
     EXPECT_EQ(28, code.load());
 }
+
+TEST_F(HttpTransferTest, ARaisedTimeoutKeepsASlowTransferAlivePastTheShortOne) {
+    std::atomic<int64_t> now{1000000};
+    Tarvik::Clock::setTimeSource([&] { return now.load(); });
+    testhttp::FaultHttpServer fault;
+    testhttp::Route r{std::string(4000, 'q')};
+    r.cutAfter = 1000;
+    r.cutTimes = 1;
+    r.holdAfterCut = true;
+    fault.route("/slow.zip", r);
+    // Once the size is known the time-out is raised; the clock then jumps past
+    // the short limit, and the next progress call still finds the transfer alive.
+    HttpTransfer t;
+    HttpTransfer::Request req;
+    req.url = fault.url("/slow.zip");
+    req.timeoutMs = 8000;
+    int64_t received = 0;
+    bool jumped = false, survivedJump = false;
+    req.sink = [](const char*, size_t) { return true; };
+    req.progress = [&](int64_t total, int64_t got) {
+        if (total > 0) t.raiseTimeout(43200LL * 1000);
+        received = got;
+        if (jumped) {
+            survivedJump = true;
+            return false;
+        }
+        if (got >= 1000) {
+            now += 9000;
+            jumped = true;
+        }
+        return true;
+    };
+    EXPECT_EQ(HttpTransfer::ABORTED_BY_CALLBACK, t.perform(req));
+    EXPECT_TRUE(survivedJump);
+    EXPECT_EQ(1000, received);
+
+    // Without the raise the same jump ends the attempt as a time-out.
+    testhttp::FaultHttpServer fault2;
+    fault2.route("/slow.zip", r);
+    req.url = fault2.url("/slow.zip");
+    jumped = false;
+    req.progress = [&](int64_t, int64_t got) {
+        if (got >= 1000 && !jumped) {
+            now += 9000;
+            jumped = true;
+        }
+        return true;
+    };
+    EXPECT_EQ(HttpTransfer::TIMED_OUT, t.perform(req));
+}

@@ -176,8 +176,14 @@ void FaultHttpServer::answer(int fd) {
     const std::string headers = out.str();
     if (!sendAll(fd, headers.data(), headers.size())) return;
     size_t toSend = body.size();
-    if (servedBefore < r.cutTimes) toSend = std::min(toSend, r.cutAfter);
+    const bool cut = servedBefore < r.cutTimes;
+    if (cut) toSend = std::min(toSend, r.cutAfter);
     sendAll(fd, body.data(), toSend);
+    if (cut && r.holdAfterCut) {
+        while (waitReadable(fd) && ::recv(fd, buf, sizeof buf, 0) > 0) {
+        }
+        return;
+    }
     ::shutdown(fd, SHUT_WR);
 }
 

@@ -21,6 +21,7 @@ struct Route {
     // (counted from the start of what that answer would send) and close.
     size_t cutAfter = 0;
     int cutTimes = 0;
+    bool holdAfterCut = false; // after a cut answer keep the connection open, silent
     bool stall = false;        // read the request and never answer
     bool ignoreRange = false;  // always send the whole body with 200
 };
