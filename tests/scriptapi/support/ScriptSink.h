@@ -9,8 +9,7 @@
 
 class ScriptSink : public GameEvents::Sink {
 public:
-    // Plain module events are not needed by these tests.
-    void raise(int, uint16_t, GameEvents::Payload, int32_t) override {}
+    void raise(int space, uint16_t type, GameEvents::Payload, int32_t value) override { deliver(space, type, value); }
     void raiseCustom(int space, uint16_t type, int32_t number, const GameEvents::ParamMap& params) override
     {
         QuiraMessageParamManager_Set::getInstance()->addCurList(params);
@@ -33,18 +32,34 @@ public:
         }
     }
 
+    // Builds the event's message from the catalogue and delivers it through the controller.
     static void deliver(int space, uint16_t type, int32_t value)
     {
+        (void)value;
         switch (type) {
-        case 1037: send<EvLoginCustomEventIdMsg>(space, value); break;
-        case 1062: send<EvCompetitionEffectCustomMessageMsg>(space, value); break;
-        case 1071: send<EvCardCustomEventIdMsg>(space, value); break;
-        case 1086: send<EvScrambleChallengeCustomEventIdMsg>(space, value); break;
-        case 1095: send<EvCityCustomEventIdMsg>(space, value); break;
-        default: break;
+#define SINK_SEND_NONE(name) send0<name##Msg>(space);
+#define SINK_SEND_INT(name) send<name##Msg>(space, value);
+#define SINK_SEND_BOOL(name) send<name##Msg>(space, value != 0);
+#define SINK_SEND_LABEL(name)
+#define SINK_SEND_INT3(name)
+#define SINK_SEND_INTBOOL(name)
+#define SINK_CASE_1(type, name, kind)                                                                              \
+    case type:                                                                                                   \
+        SINK_SEND_##kind(name) break;
+#define SINK_CASE_0(type, name, kind)
+#define QUIRA_EVENT(type, name, kind, spaces, hasMsg) SINK_CASE_##hasMsg(type, name, kind)
+#include "script/event/QuiraEventCatalogue.def"
+#undef QUIRA_EVENT
+        default:
+            break;
         }
     }
-    template <class M> static void send(int space, int32_t value)
+    template <class M> static void send0(int space)
+    {
+        M m;
+        CLuaController::ActiveSpaceMessage(space, &m);
+    }
+    template <class M, class V> static void send(int space, V value)
     {
         M m(value);
         CLuaController::ActiveSpaceMessage(space, &m);
