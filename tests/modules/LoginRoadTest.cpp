@@ -11,6 +11,7 @@
 #include "modules/others/Unit_Set.h"
 #include "modules/property/Property_Set.h"
 #include "support/ModuleFixture.h"
+#include "support/ScriptSpaces.h"
 
 using namespace modtest;
 
@@ -104,6 +105,10 @@ TEST(LoginRoad, FromTheServerListToTheLoadedData)
 {
     LoginLink link;
     playLoginScripts(link);
+    // Every event also reaches the real login script space.
+    ScriptSpaces spaces;
+    ASSERT_NE(spaces.login, nullptr);
+    link.sink.forward = &spaces.sink;
     // A ServerInfo row for server 1: the new role joins its camp (148).
     ServerInfoReader* servers = Tarvik::Module<ServerInfoReader>::create();
     const uint32_t table[] = {1, 1, 0};
@@ -128,6 +133,10 @@ TEST(LoginRoad, FromTheServerListToTheLoadedData)
     std::vector<uint16_t> wantRoad = {1049, 1045, 1042, 1039};
     wantRoad.insert(wantRoad.end(), size_t(loadEvents), 1040);
     EXPECT_EQ(road, wantRoad);
+    std::string seen;
+    for (uint16_t type : wantRoad)
+        seen += std::to_string(type) + " ";
+    EXPECT_EQ(ScriptSpaces::seen(spaces.login), seen) << "the login space's triggers ran for each step";
     EXPECT_TRUE(login->isConnected());
 
     std::vector<uint16_t> want = {324, 396, 313, 316, 456, 148, 357, 374, 398, 326, 412, 425,
