@@ -329,3 +329,30 @@ TEST_F(Creation, FlowArrangeLaysTaggedChildrenInARowOrColumn)
     EXPECT_FLOAT_EQ(ui->getNode("c0")->getPositionY(), 60);
     EXPECT_FLOAT_EQ(ui->getNode("c1")->getPositionY(), 65);
 }
+
+TEST_F(Creation, TimerAndBarCommandsUseTheirOwnUnits)
+{
+    ui->createUINodeProgressTimerByResourceTag("t", "root", "coin");
+    JXProgressTimer* t = dynamic_cast<JXProgressTimer*>(ui->getNode("t"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getType(), engine::ProgressTimer::RADIAL);
+    EXPECT_EQ(t->getMidpoint(), Point(0.5f, 0.5f));
+    ui->setProgressTimerType("t", 1);
+    ui->setProgressTimerBarChangeRate("t", 1000, 0); // thousandths
+    ui->setProgressTimerMidpoint("t", 0, 500);
+    ui->setProgressTimerPercentage("t", 40);
+    ui->setProgressTimerReverseDirection("t", true);
+    EXPECT_EQ(t->getType(), engine::ProgressTimer::BAR);
+    EXPECT_EQ(t->getBarChangeRate(), Point(1, 0));
+    EXPECT_EQ(t->getMidpoint(), Point(0, 0.5f));
+    EXPECT_EQ(t->getPercentage(), 40.0f);
+    EXPECT_EQ(ui->getProgressBarValue("t"), 0); // not a bar
+
+    ui->createProgressbarByResourceTag("bar", "root", "bar", "bg");
+    JXProgressBar* b = dynamic_cast<JXProgressBar*>(ui->getNode("bar"));
+    ASSERT_NE(b, nullptr);
+    ui->setProgressBarHideBackGround("bar", true);
+    EXPECT_FALSE(b->getBackgroundSprite()->isVisible());
+    ui->setProgressBarValue("t", 50); // a timer is no bar: nothing
+    EXPECT_EQ(t->getPercentage(), 40.0f);
+}
