@@ -52,7 +52,9 @@ std::string content(int i) {
 const std::string& packagePath() {
     static std::string path;
     if (!path.empty()) return path;
-    path = makeTempDir() + "package.zip";
+    static std::string dir = makeTempDir();
+    std::atexit([] { removeTree(dir); });
+    path = dir + "package.zip";
     zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     for (int i = 0; i < kFiles; ++i) {
         zip_fileinfo info;
@@ -173,7 +175,8 @@ BlobServer& blob() {
 
 void BM_DownloadHttpTransfer(benchmark::State& state) {
     Tarvik::Settings::instance().set(HttpTransfer::kAllowInsecureHttpSetting, "127.0.0.1");
-    const std::string out = makeTempDir() + "blob";
+    const std::string dir = makeTempDir();
+    const std::string out = dir + "blob";
     HttpTransfer t;
     for (auto _ : state) {
         FILE* f = std::fopen(out.c_str(), "wb");
@@ -185,14 +188,17 @@ void BM_DownloadHttpTransfer(benchmark::State& state) {
         std::fclose(f);
         if (rc != 0) state.SkipWithError("download failed");
     }
+    removeTree(dir);
     state.SetBytesProcessed(state.iterations() * int64_t(blob().size()));
 }
 
 void BM_DownloadCurlCommandLine(benchmark::State& state) {
-    const std::string out = makeTempDir() + "blob";
+    const std::string dir = makeTempDir();
+    const std::string out = dir + "blob";
     const std::string cmd = "curl -s -o '" + out + "' " + blob().url();
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl failed");
+    removeTree(dir);
     state.SetBytesProcessed(state.iterations() * int64_t(blob().size()));
 }
 
