@@ -227,7 +227,9 @@ TEST_F(SystemLoginTest, LoginRoadReachesTheLoginModule)
     ASSERT_EQ(net.sent.size(), 1u);
     EXPECT_EQ(net.sent[0].first, 313);
 
-    EXPECT_EQ(number(ui, "#GetLoginCustomEventParams()"), 0);
+    ASSERT_EQ(run(ui, "SendMessageToLogin(5, {IntDataToEncrypt(1), StringToEncrypt('b'), IntDataToEncrypt(3)})"), "");
+    EXPECT_EQ(eval(ui, "EncryptToString(GetLoginCustomEventParams()[2])"), "b");
+    EXPECT_EQ(number(ui, "#GetLoginCustomEventParams()"), 3);
     EXPECT_EQ(number(ui, "#GetServerList()"), static_cast<double>(module->getServers().size()));
     EXPECT_EQ(number(ui, "GetSelectedServerState(99)"), 0);
     EXPECT_EQ(eval(ui, "GetSelectedServerName(99)"), "");
