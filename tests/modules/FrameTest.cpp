@@ -101,3 +101,38 @@ TEST(Handlers, ALaterRegistrationOfAnIdReplacesTheEarlier)
 }
 
 } // namespace
+
+#include "config/codec/WriteArchive.h"
+#include "config/texts.h"
+#include "modules/others/Hint_Set.h"
+
+namespace {
+
+TEST(Hints, ARowRaisesOneEventPerValueAndAnUnknownNameNothing)
+{
+    ModuleSeams seams;
+    ClientHintInfoReader* hints = Tarvik::Module<ClientHintInfoReader>::create();
+    Config::ClientHintInfo none, three;
+    none.id = 1;
+    none.name.setString("quiet");
+    three.id = 2;
+    three.name.setString("loud");
+    three.values = {4, 1, 9};
+    std::string table = Config::Codec::writeTable(std::vector<Config::ClientHintInfo>{none, three});
+    ASSERT_TRUE(hints->load(table.data(), table.size(), "ClientHintInfo.dat"));
+    hints->rebuildNameIndex(hints->records());
+
+    Hint_Set* hint = Hint_Set::getInstance();
+    hint->processErrorhint("missing");
+    hint->processErrorhint("quiet", std::vector<std::string>{"a"});
+    EXPECT_TRUE(seams.sink.events.empty());
+    hint->processErrorhint("loud");
+    ASSERT_EQ(seams.sink.types(), (std::vector<uint16_t>{1111, 1111, 1111}));
+    EXPECT_EQ(seams.sink.events[0].space, 4);
+    EXPECT_EQ(seams.sink.events[0].value, 4);
+    EXPECT_EQ(seams.sink.events[2].value, 9);
+    hints->clearData();
+    hints->clearNameIndex();
+}
+
+} // namespace

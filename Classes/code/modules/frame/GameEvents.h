@@ -83,6 +83,7 @@ enum : uint16_t {
     FundUpdate = 1094,
     CityCustomEventId = 1095,
     RolePropertryUpdate = 1109,
+    ErrorHint = 1111,
     CraftUpdate = 1110,
     BlackMarketGoods = 1013,
     UpdateClientCustomDataResult = 1015,

@@ -26,15 +26,6 @@ public:
     void init() {}
 };
 
-class Hint_Set : public Tarvik::Singleton<Hint_Set> {
-public:
-    void init() {}
-    const std::string& getHintText() const { return m_text; }
-
-private:
-    std::string m_text;
-};
-
 class Chat_Set : public Tarvik::Singleton<Chat_Set> {
 public:
     void init() {}
