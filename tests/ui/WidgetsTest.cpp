@@ -252,3 +252,32 @@ TEST_F(Widgets, ColourLayerClaimsTouchesInsideItsRectangle)
     EXPECT_TRUE(b->isPushed());
     view()->touchEnd(0, Point(240, 210));
 }
+
+TEST_F(Widgets, ARotatedFrameGivesARotatedPart)
+{
+    tmp.write("ui/rot.png", pngHeader(128, 64));
+    tmp.write("ui/rot.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+ <key>frames</key><dict>
+  <key>turned</key><dict>
+   <key>frame</key><string>{{50,4},{20,40}}</string>
+   <key>offset</key><string>{0,0}</string>
+   <key>rotated</key><true/>
+   <key>sourceSize</key><string>{40,20}</string>
+  </dict>
+ </dict>
+ <key>metadata</key><dict>
+  <key>format</key><integer>2</integer>
+  <key>textureFileName</key><string>rot.png</string>
+ </dict>
+</dict></plist>)");
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui/rot.plist");
+    engine::SpriteFrame* f = engine::SpriteFrameCache::getInstance()->spriteFrameByName("turned");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->isRotated());
+    JXScale9Sprite* s = JXScale9Sprite::create();
+    s->setSpriteFrame(f);
+    ASSERT_NE(s->part(0), nullptr);
+    EXPECT_TRUE(s->part(0)->isTextureRectRotated());
+    EXPECT_EQ(s->getContentSize(), f->getRect().size);
+}

@@ -68,9 +68,9 @@ JXGraySprite* JXGraySprite::createWithTexture(engine::Texture2D* tex)
     return build([&](JXGraySprite* s) { return tex != nullptr && s->initWithTexture(tex); });
 }
 
-JXGraySprite* JXGraySprite::createWithTexture(engine::Texture2D* tex, const engine::Rect& rect)
+JXGraySprite* JXGraySprite::createWithTexture(engine::Texture2D* tex, const engine::Rect& rect, bool rotated)
 {
-    return build([&](JXGraySprite* s) { return tex != nullptr && s->initWithTexture(tex, rect); });
+    return build([&](JXGraySprite* s) { return tex != nullptr && s->initWithTexture(tex, rect, rotated); });
 }
 
 JXGraySprite* JXGraySprite::createWithSpriteFrame(engine::SpriteFrame* frame)

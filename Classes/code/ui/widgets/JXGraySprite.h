@@ -17,7 +17,7 @@ public:
     static JXGraySprite* create();
     static JXGraySprite* create(const std::string& file);
     static JXGraySprite* createWithTexture(engine::Texture2D* tex);
-    static JXGraySprite* createWithTexture(engine::Texture2D* tex, const engine::Rect& rect);
+    static JXGraySprite* createWithTexture(engine::Texture2D* tex, const engine::Rect& rect, bool rotated = false);
     static JXGraySprite* createWithSpriteFrame(engine::SpriteFrame* frame);
     static JXGraySprite* spriteWithSpriteFrame(engine::SpriteFrame* frame) { return createWithSpriteFrame(frame); }
     static JXGraySprite* createWithSpriteFrameName(const std::string& name);

@@ -96,7 +96,7 @@ bool JXScale9Sprite::updateWithBatchNode(engine::SpriteBatchNode* batch, const e
         if (rotated) // texture space of a rotated frame: a quarter turn about the rect's origin
             pr = engine::Rect(rect.origin.x + rect.size.height - (pr.origin.y - rect.origin.y) - pr.size.height,
                               rect.origin.y + (pr.origin.x - rect.origin.x), pr.size.height, pr.size.width);
-        JXGraySprite* s = JXGraySprite::createWithTexture(tex, pr);
+        JXGraySprite* s = JXGraySprite::createWithTexture(tex, pr, rotated);
         if (s == nullptr)
             continue;
         s->retain();
