@@ -168,32 +168,50 @@ private:
     std::set<uint16_t> m_seen;
 };
 
-// What the login scripts do on the road, played by the host while the script
-// API is not in the build: ask the Java side for the account login, pick the
-// first server, log in once connected. The modules do the rest.
-class ScriptStandIn {
+// The Java side's part of the road (the channel login), and the login
+// scripts' part where the scripts do not play it: when a step the scripts
+// should take has not happened within a grace time, the host takes it and
+// says so.
+class RoadDriver {
 public:
+    typedef std::chrono::steady_clock Clock;
+    static constexpr double kGraceSeconds = 2.0;
+
     void frame(HostRoad& road, uint32_t frame, const EventWatch& events)
     {
         Login_Set& login = *Login_Set::getInstance();
         if (!road.reached("login screen")) return;
         if (!m_askedLogin) {
             m_askedLogin = true;
-            ::doLogin();
+            ::doLogin();  // the channel login button
             return;
         }
         if (!login.getServers().empty()) {
             road.reach("account login", frame, "the Java side answered");
-            road.reach("server list", frame, std::to_string(login.getServers().size()) + " server(s)");
+            if (!road.reached("server list")) {
+                road.reach("server list", frame, std::to_string(login.getServers().size()) + " server(s)");
+                m_since = Clock::now();
+            }
             if (!m_selected) {
-                m_selected = true;
-                login.Login_Set_selectServer(login.getServers().front().id);
+                if (login.getConnectRequested() || login.getCurrentServerId() != 0) {
+                    m_selected = true;
+                    m_selectedBy = "the login scripts";
+                } else if (late()) {
+                    m_selected = true;
+                    m_selectedBy = "the host (no script picked one)";
+                    login.Login_Set_selectServer(login.getServers().front().id);
+                }
             }
         }
         if (login.isConnected() || events.seen(Ev::ServerConnect)) {
-            road.reach("connect", frame, "gateway session open");
-            if (!m_loggedIn) {
+            if (!road.reached("connect")) {
+                road.reach("connect", frame, "server " + std::to_string(login.getCurrentServerId()) + " picked by " +
+                                                 m_selectedBy);
+                m_since = Clock::now();
+            }
+            if (!m_loggedIn && login.getRoleList().empty() && late()) {
                 m_loggedIn = true;
+                std::printf("kelm-host: the host sends the account login (no script did)\n");
                 login.Login_Set_accountLogin();
             }
         }
@@ -204,7 +222,10 @@ public:
     }
 
 private:
+    bool late() const { return std::chrono::duration<double>(Clock::now() - m_since).count() > kGraceSeconds; }
     bool m_askedLogin = false, m_selected = false, m_loggedIn = false;
+    std::string m_selectedBy = "the login scripts";
+    Clock::time_point m_since = Clock::now();
 };
 
 // The run hooks of the known per-frame modules, in the order the runner calls them.
@@ -285,8 +306,7 @@ int main(int argc, char** argv)
 
     static EventWatch events(GameEvents::getSink());
     GameEvents::setSink(&events);
-    ScriptStandIn scripts;
-    std::printf("kelm-host: the host plays the login scripts' part (the script API is not in this build)\n");
+    RoadDriver scripts;
     HostRoad road(true);
     uint32_t frame = 0;
     if (!ProcessEntry::nativeInit(1280, 720)) {

@@ -2,6 +2,7 @@
 
 #include "jni/bridge/JavaCalls.h"
 #include "jni/entry/BridgeAdapters.h"
+#include "jni/entry/ScriptApiHost.h"
 #include "shell/app/ProcessEntry.h"
 #include "shell/app/StartupWiring.h"
 
@@ -21,6 +22,7 @@ void startLibrary()
     ProcessEntry::startModules();
     StartupWiring::wireShell(nullptr);
     wireBridgeAdapters();
+    wireScriptApiHost();
 }
 
 }  // namespace kelmjni

@@ -11,6 +11,7 @@
 #include "framework/service/ModuleCatalogue.h"
 #include "framework/service/ModuleInit.h"
 #include "script/service/QuiraService.h"
+#include "scriptapi/binding/QuiraApiTable.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/world/LoskarWorld.h"
 
@@ -32,6 +33,8 @@ void startModules()
     Config::provideConfigReaders(catalogue);
     provideScriptModules(catalogue);
     catalogue.createAll();
+    // The script functions go in before the first script space is made.
+    registerScriptApiFunctions();
 }
 
 bool nativeInit(int32_t width, int32_t height)
