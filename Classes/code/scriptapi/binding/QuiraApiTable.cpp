@@ -7,6 +7,7 @@
 const QuiraApiTable& packingApiTable();
 const QuiraApiTable& queueApiTable();
 const QuiraApiTable& messageApiTable();
+const QuiraApiTable& uiNodeApiTable();
 const QuiraApiTable& systemApiTable();
 const QuiraApiTable& loginApiTable();
 
@@ -15,7 +16,7 @@ static_assert((QS_ALL & QS_FORMULA) == 0, "no script API function goes to the fo
 const std::vector<QuiraApiTable>& scriptApiTables()
 {
     static const std::vector<QuiraApiTable> tables = {
-        packingApiTable(), queueApiTable(), messageApiTable(), systemApiTable(), loginApiTable(),
+        packingApiTable(), queueApiTable(), messageApiTable(), uiNodeApiTable(), systemApiTable(), loginApiTable(),
     };
     return tables;
 }
