@@ -8,10 +8,6 @@
 #include "modules/frame/ResultCodes.h"
 
 namespace Proto {
-Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, FriendInfo& v)
-{
-    return s >> v.playerId >> v.nickname >> v.a >> v.b >> v.c >> v.d >> v.e;
-}
 Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, P_SC_queryFriend_Ack& v)
 {
     return s >> v.code >> v.friends >> v.giftSent >> v.giftFrom >> v.giftReceived;

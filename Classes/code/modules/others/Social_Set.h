@@ -6,16 +6,9 @@
 
 #include "framework/service/Singleton.h"
 #include "framework/stream/BufferStream.h"
+#include "modules/frame/ProtoRecords.h"
 
 namespace Proto {
-struct FriendInfo {
-    uint32_t playerId = 0;
-    Tarvik::String<48> nickname;
-    uint16_t a = 0, b = 0;
-    uint32_t c = 0, d = 0;
-    int32_t e = 0;
-};
-Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, FriendInfo& v);
 
 struct P_SC_queryFriend_Ack {
     uint16_t code = 0;

@@ -1,0 +1,102 @@
+#include "modules/frame/ProtoRecords.h"
+
+namespace Proto {
+
+BufferStream& operator<<(BufferStream& s, const FundPair& v) { return s << v.type << v.amount; }
+BufferStream& operator>>(BufferStream& s, FundPair& v) { return s >> v.type >> v.amount; }
+BufferStream& operator<<(BufferStream& s, const CraftPair& v) { return s << v.kind << v.level; }
+BufferStream& operator>>(BufferStream& s, CraftPair& v) { return s >> v.kind >> v.level; }
+BufferStream& operator<<(BufferStream& s, const FacultyCategoryPair& v) { return s << v.kind << v.trend << v.level; }
+BufferStream& operator>>(BufferStream& s, FacultyCategoryPair& v) { return s >> v.kind >> v.trend >> v.level; }
+BufferStream& operator<<(BufferStream& s, const CapsulePhaseType& v) { return s << v.id << v.phase; }
+BufferStream& operator>>(BufferStream& s, CapsulePhaseType& v) { return s >> v.id >> v.phase; }
+BufferStream& operator<<(BufferStream& s, const CapsuleQueryDesc& v) { return s << v.cardId << v.phase << v.faculties; }
+BufferStream& operator>>(BufferStream& s, CapsuleQueryDesc& v) { return s >> v.cardId >> v.phase >> v.faculties; }
+
+BufferStream& operator<<(BufferStream& s, const AwardItemKey& v)
+{
+    s << v.type;
+    switch (v.type) {
+    case 0:
+    case 1:
+        return s << v.small;
+    case 2:
+        return s << v.card << v.faculties;
+    case 3:
+    case 7:
+        return s << v.first << v.second;
+    case 4:
+    case 6:
+        return s << v.first;
+    case 5:
+        return s << v.first << v.bytes;
+    default:
+        return s;
+    }
+}
+
+BufferStream& operator>>(BufferStream& s, AwardItemKey& v)
+{
+    v = AwardItemKey();
+    s >> v.type;
+    switch (v.type) {
+    case 0:
+    case 1:
+        return s >> v.small;
+    case 2:
+        return s >> v.card >> v.faculties;
+    case 3:
+    case 7:
+        return s >> v.first >> v.second;
+    case 4:
+    case 6:
+        return s >> v.first;
+    case 5:
+        return s >> v.first >> v.bytes;
+    default:
+        return s;
+    }
+}
+
+BufferStream& operator<<(BufferStream& s, const AwardItem& v) { return s << v.key << v.value; }
+BufferStream& operator>>(BufferStream& s, AwardItem& v) { return s >> v.key >> v.value; }
+
+BufferStream& operator<<(BufferStream& s, const ConsumeItemKey& v)
+{
+    s << v.kind;
+    if (v.kind == 0)
+        s << uint16_t(v.id);
+    else if (v.kind == 1)
+        s << v.id;
+    return s;
+}
+
+BufferStream& operator>>(BufferStream& s, ConsumeItemKey& v)
+{
+    v = ConsumeItemKey();
+    s >> v.kind;
+    if (v.kind == 0) {
+        uint16_t id = 0;
+        s >> id;
+        v.id = id;
+    } else if (v.kind == 1) {
+        s >> v.id;
+    }
+    return s;
+}
+
+BufferStream& operator<<(BufferStream& s, const ConsumeItem& v) { return s << v.key << v.amount; }
+BufferStream& operator>>(BufferStream& s, ConsumeItem& v) { return s >> v.key >> v.amount; }
+BufferStream& operator<<(BufferStream& s, const ProduceRulePair& v) { return s << v.rule << v.key; }
+BufferStream& operator>>(BufferStream& s, ProduceRulePair& v) { return s >> v.rule >> v.key; }
+
+BufferStream& operator<<(BufferStream& s, const FriendInfo& v)
+{
+    return s << v.playerId << v.nickname << v.a << v.b << v.c << v.d << v.e;
+}
+BufferStream& operator>>(BufferStream& s, FriendInfo& v)
+{
+    return s >> v.playerId >> v.nickname >> v.a >> v.b >> v.c >> v.d >> v.e;
+}
+
+} // namespace Proto

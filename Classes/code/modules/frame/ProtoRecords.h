@@ -1,0 +1,127 @@
+#pragma once
+// Wire records several game modules share. Every coder writes and reads the
+// fields in the order given.
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include "framework/stream/BufferStream.h"
+
+namespace Proto {
+
+// One fund amount of another player.
+struct FundPair {
+    uint16_t type = 0;
+    uint32_t amount = 0;
+};
+
+// One craft (building) kind and its level.
+struct CraftPair {
+    uint16_t kind = 0;
+    uint16_t level = 0;
+};
+
+// Compared field by field.
+struct FacultyCategoryPair {
+    uint8_t kind = 0;
+    uint16_t trend = 0;
+    uint16_t level = 0;
+    bool operator<(const FacultyCategoryPair& o) const
+    {
+        return std::tie(kind, trend, level) < std::tie(o.kind, o.trend, o.level);
+    }
+    bool operator==(const FacultyCategoryPair& o) const
+    {
+        return kind == o.kind && trend == o.trend && level == o.level;
+    }
+};
+
+constexpr size_t AWARD_FACULTY_MAX = 13;
+constexpr size_t AWARD_CUSTOM_BYTES_MAX = 120;
+
+struct CapsulePhaseType {
+    uint32_t id = 0;
+    uint8_t phase = 0;
+};
+
+// A card described for previews and other players' cards.
+struct CapsuleQueryDesc {
+    uint32_t cardId = 0;
+    uint8_t phase = 0;
+    std::vector<FacultyCategoryPair> faculties;
+};
+
+// A reward: the type byte, then by type: 0 and 1 a u16; 2 a card and at most
+// 13 faculty pairs; 3 and 7 two u32; 4 and 6 one u32; 5 a u32 and at most 120
+// bytes; any other type ends after its type byte.
+struct AwardItemKey {
+    uint8_t type = 0;
+    uint16_t small = 0;
+    CapsulePhaseType card;
+    Tarvik::VarArray<FacultyCategoryPair, AWARD_FACULTY_MAX> faculties;
+    uint32_t first = 0;
+    uint32_t second = 0;
+    Tarvik::VarArray<uint8_t, AWARD_CUSTOM_BYTES_MAX> bytes;
+};
+
+struct AwardItem {
+    AwardItemKey key;
+    uint32_t value = 0;
+};
+
+// A cost key: kind 0 a fund (u16 id), kind 1 a cooldown (u32 id).
+struct ConsumeItemKey {
+    uint8_t kind = 0;
+    uint32_t id = 0;
+    bool operator<(const ConsumeItemKey& o) const { return std::tie(kind, id) < std::tie(o.kind, o.id); }
+};
+
+struct ConsumeItem {
+    ConsumeItemKey key;
+    int32_t amount = 0;
+};
+
+// A production line: its rule and the occupy type it runs in; ordered by
+// rule, then key, both unsigned.
+struct ProduceRulePair {
+    uint32_t rule = 0;
+    uint32_t key = 0;
+    bool operator<(const ProduceRulePair& o) const { return std::tie(rule, key) < std::tie(o.rule, o.key); }
+    bool operator==(const ProduceRulePair& o) const { return rule == o.rule && key == o.key; }
+};
+
+// A friend or a player offered as one; the five numbers are shown by the
+// scripts, not interpreted here.
+struct FriendInfo {
+    uint32_t playerId = 0;
+    Tarvik::String<48> nickname;
+    uint16_t a = 0, b = 0;
+    uint32_t c = 0, d = 0;
+    int32_t e = 0;
+};
+
+using Tarvik::BufferStream;
+BufferStream& operator<<(BufferStream& s, const FundPair& v);
+BufferStream& operator>>(BufferStream& s, FundPair& v);
+BufferStream& operator<<(BufferStream& s, const CraftPair& v);
+BufferStream& operator>>(BufferStream& s, CraftPair& v);
+BufferStream& operator<<(BufferStream& s, const FacultyCategoryPair& v);
+BufferStream& operator>>(BufferStream& s, FacultyCategoryPair& v);
+BufferStream& operator<<(BufferStream& s, const CapsulePhaseType& v);
+BufferStream& operator>>(BufferStream& s, CapsulePhaseType& v);
+BufferStream& operator<<(BufferStream& s, const CapsuleQueryDesc& v);
+BufferStream& operator>>(BufferStream& s, CapsuleQueryDesc& v);
+BufferStream& operator<<(BufferStream& s, const AwardItemKey& v);
+BufferStream& operator>>(BufferStream& s, AwardItemKey& v);
+BufferStream& operator<<(BufferStream& s, const AwardItem& v);
+BufferStream& operator>>(BufferStream& s, AwardItem& v);
+BufferStream& operator<<(BufferStream& s, const ConsumeItemKey& v);
+BufferStream& operator>>(BufferStream& s, ConsumeItemKey& v);
+BufferStream& operator<<(BufferStream& s, const ConsumeItem& v);
+BufferStream& operator>>(BufferStream& s, ConsumeItem& v);
+BufferStream& operator<<(BufferStream& s, const ProduceRulePair& v);
+BufferStream& operator>>(BufferStream& s, ProduceRulePair& v);
+BufferStream& operator<<(BufferStream& s, const FriendInfo& v);
+BufferStream& operator>>(BufferStream& s, FriendInfo& v);
+
+} // namespace Proto
