@@ -99,7 +99,9 @@ std::string ShellWorldLinks::clientShowStr(const std::string& name, const std::v
 }
 
 void ShellWorldLinks::soundEnd() { engine::AudioEngine::end(); }
-int64_t ShellWorldLinks::nowMs() { return Tarvik::Clock::instance().getCurrentMS(); }
+// Read from the time source: the clock module's frame time does not advance while
+// the launch holds the module runner back.
+int64_t ShellWorldLinks::nowMs() { return Tarvik::Clock::sourceMS(); }
 void ShellWorldLinks::sleepMicros(int64_t micros)
 {
     if (m_sleep) m_sleep(micros);
