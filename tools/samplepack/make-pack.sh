@@ -28,6 +28,12 @@ mkdir -p "$res/Scripts/luaFunction"
 for f in AttributeManager ScoreScrambleRule FundExchangeRule TimeAccelerateRule WeightLockRatioRule unit; do
     printf -- '-- Sample pack: no rule of its own.\n' > "$res/Scripts/luaFunction/$f.lua"
 done
+# The launch screen's pictures: a transparent pixel each.
+mkdir -p "$res/ui"
+for f in patchgroundback anzhuangtiao003 anzhuangtiao001; do
+    echo "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==" |
+        base64 -d > "$res/ui/$f.pn_"
+done
 # What an Android package carries besides the resources; the installer skips it.
 echo "sample" > "$stage/META-INF/MANIFEST.MF"
 echo "sample" > "$stage/lib/README"
