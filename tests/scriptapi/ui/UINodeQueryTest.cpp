@@ -116,7 +116,8 @@ TEST_F(UINodeQuery, CustomEventDataIsTheLastUICustomEventsValues)
 // a misspelt name or a wrong set of space types shows here.
 TEST_F(UINodeQuery, EveryUINodeFunctionIsAGlobalOfTheUISpacesAndCompetitionUIOnly)
 {
-    std::vector<std::string> listed = readList(std::string(KELM_SOURCE_DIR) + "/tests/scriptapi/ui/ui-node-functions.txt");
+    std::vector<std::string> listed =
+        readList(std::string(KELM_SOURCE_DIR) + "/tests/scriptapi/ui/ui-node-functions.txt");
     ASSERT_EQ(listed.size(), 100u);
     const QuiraApiTable& table = uiNodeApiTable();
     ASSERT_EQ(table.count, listed.size());

@@ -144,12 +144,13 @@ void op_setButtonTouchDownNotStopTransfer(const std::string& name)
     ui().setButtonTouchDownNotStopTransfer(c(name));
 }
 
-// The text field with its cursor comes with a later widget set; until then no input
-// label can be registered, so these settings find nothing to change.
-void op_SetInputLabelLimit(const std::string& name, const int& count) { (void)name, (void)count; }
-void op_SetInputLabelPassword(const std::string& name) { (void)name; }
-void op_SetInputReturnType(const std::string& name, const int& type) { (void)name, (void)type; }
-void op_SetInputLabelIsInspectMaskWord(const std::string& name, const bool& on) { (void)name, (void)on; }
+void op_SetInputLabelLimit(const std::string& name, const int& count) { ui().setInputLabelLimit(c(name), count); }
+void op_SetInputLabelPassword(const std::string& name) { ui().setInputLabelPassword(c(name)); }
+void op_SetInputReturnType(const std::string& name, const int& type) { ui().setInputReturnType(c(name), type); }
+void op_SetInputLabelIsInspectMaskWord(const std::string& name, const bool& on)
+{
+    ui().setInputLabelIsInspectMaskWord(c(name), on);
+}
 
 void op_SetProcessBarValue(const std::string& name, const int& value) { ui().setProgressBarValue(c(name), value); }
 void op_SetProgressBarReverseShow(const std::string& name, const bool& on)
@@ -186,11 +187,12 @@ void op_SetProgressTimerReverseDirection(const std::string& name, const bool& on
     ui().setProgressTimerReverseDirection(c(name), on);
 }
 
-// Scroll views and role-head views come with a later widget set; until then no node of
-// those types can be registered.
-void op_SetScrollViewDirection(const std::string& name, const int& direction) { (void)name, (void)direction; }
-void op_SetScrollViewShowZone(const std::string& name, const int& zone) { (void)name, (void)zone; }
-void op_SetRoleHeadModelPos(const std::string& name, const int& mode) { (void)name, (void)mode; }
+void op_SetScrollViewDirection(const std::string& name, const int& direction)
+{
+    ui().setScrollViewDirection(c(name), direction);
+}
+void op_SetScrollViewShowZone(const std::string& name, const int& zone) { ui().setScrollViewShowZone(c(name), zone); }
+void op_SetRoleHeadModelPos(const std::string& name, const int& mode) { ui().setRoleHeadModelPos(c(name), mode); }
 
 void op_SetFlowArrange(const std::string& name, const int& code, const int& align, const int& spacing)
 {

@@ -70,12 +70,7 @@ int r_GetPictureWideHeight(lua_State*, const char* const& style, const int& axis
     return ui().getPictureWideHeight(style, yAxis(axis));
 }
 
-// Only a text field with its cursor checks mask words, and none can be registered yet.
-bool r_IsHaveMaskWord(lua_State*, const char* const& name)
-{
-    (void)name;
-    return false;
-}
+bool r_IsHaveMaskWord(lua_State*, const char* const& name) { return ui().IsHaveMaskWord(name); }
 
 const std::string& r_GetCurCustomMouseUINode(lua_State*)
 {
