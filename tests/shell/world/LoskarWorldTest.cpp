@@ -13,6 +13,7 @@
 #include "engine/widgets/Label.h"
 #include "shell/world/LoskarWorld.h"
 #include "shell/world/WorldLinks.h"
+#include "ui/widgets/JXDragLayer.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ public:
     void socialChangingLoginServer() override { note("socialChanging"); }
     void uiUpdate(float) override { note("uiUpdate"); }
     bool uiRestartInProgress() override { return restart; }
+    void uiClearRestart() override { note("uiClearRestart"); }
     void serviceStart() override { note("serviceStart"); }
     void serviceRunOnce() override { note("runOnce"); }
     void serviceStop() override { note("serviceStop"); }
@@ -218,6 +220,7 @@ TEST_F(WorldTest, CommonLaunchBuildsRootLayersOnce)
     EXPECT_EQ((std::vector<std::string>{"returnLogin"}), links.journal);
     ASSERT_NE(nullptr, w->getRoot("city"));
     EXPECT_EQ(30, w->getRoot("city")->getZOrder());  // the later record of a name wins
+    EXPECT_EQ(nullptr, dynamic_cast<JXDragLayer*>(w->getRoot("city")));  // ... with its own kind
     EXPECT_EQ(20, w->getRoot("ui")->getZOrder());
     EXPECT_EQ(nullptr, w->getRoot("none"));
     const size_t children = w->getChildrenCount();
@@ -225,6 +228,32 @@ TEST_F(WorldTest, CommonLaunchBuildsRootLayersOnce)
     EXPECT_FALSE(w->doCommonLaunch());
     EXPECT_EQ(children, w->getChildrenCount());
     EXPECT_EQ(1u, std::count(links.journal.begin(), links.journal.end(), "returnLogin"));
+}
+
+TEST_F(WorldTest, DragLayersAndTheRestartPath)
+{
+    links.layers = {{10, "city", 1}, {20, "ui", 0}};
+    links.restart = true;  // a world made by the UI manager's clear-all: straight to the root layers
+    LoskarWorld* w = make();
+    EXPECT_FALSE(w->isLaunchPending());
+    EXPECT_NE(nullptr, dynamic_cast<JXDragLayer*>(w->getRoot("city")));
+    EXPECT_EQ(nullptr, dynamic_cast<JXDragLayer*>(w->getRoot("ui")));
+    EXPECT_EQ(0, std::count(links.journal.begin(), links.journal.end(), "installStart"));
+    EXPECT_EQ(0, std::count(links.journal.begin(), links.journal.end(), "returnLogin"));
+
+    // Going away during a restart only clears the flag; otherwise the runner stops.
+    links.journal.clear();
+    worlds.clear();
+    w->release();
+    engine::AutoreleasePool::instance().drain();
+    EXPECT_EQ((std::vector<std::string>{"uiClearRestart"}), links.journal);
+    links.restart = false;
+    LoskarWorld* v = make();
+    links.journal.clear();
+    worlds.clear();
+    v->release();
+    engine::AutoreleasePool::instance().drain();
+    EXPECT_EQ((std::vector<std::string>{"serviceStop"}), links.journal);
 }
 
 TEST_F(WorldTest, LaunchPictureOnlyForTheFirstWorld)
