@@ -3,9 +3,12 @@
 #include "engine/Layer.h"
 #include "engine/widgets/Label.h"
 #include "engine/widgets/ProgressTimer.h"
+#include "engine/assets/Texture.h"
 #include "engine/widgets/Sprite.h"
+#include "ui/widgets/JXButton.h"
 #include "ui/widgets/JXGraySprite.h"
 #include "ui/widgets/JXLabelTTF.h"
+#include "ui/widgets/JXProgressBar.h"
 
 using namespace uicmdtest;
 
@@ -206,4 +209,72 @@ TEST_F(UINodeCommand, FlowLayoutPlacesTheChildrenThatHoldTheCode)
     EXPECT_FLOAT_EQ(node("i1")->getPosition().x, 10.0f); // anchor 0.5 of 20 points
     EXPECT_FLOAT_EQ(node("i3")->getPosition().x, 40.0f); // 20 + 10 spacing + 10
     EXPECT_FLOAT_EQ(node("i2")->getPosition().x, 77.0f);
+}
+
+TEST_F(UINodeCommand, ProgressBarsTimersButtonsAndLabelOutlines)
+{
+    // The script names the background first: a 200-point bar behind a 100-point fill.
+    ASSERT_EQ(command("CreateProgressBar(0, 'hp2', 'root', 'ui/bar.png', 'ui/btn.png')\n"
+                      "CreateProgressBarByResource(0, 'mp2', 'root', 'bar', 'btn')"),
+              "");
+    for (const char* n : {"hp2", "mp2"}) {
+        auto* bar = dynamic_cast<JXProgressBar*>(node(n));
+        ASSERT_NE(bar, nullptr) << n;
+        EXPECT_FLOAT_EQ(bar->getBackgroundSprite()->getContentSize().width, 200.0f) << n;
+        EXPECT_EQ(bar->getProgressSprite()->getTexture()->getPixelsWide(), 100u) << n;
+    }
+    ASSERT_EQ(command("SetProgressBarHideBackGround(0, 'hp2', true)\n"
+                      "SetProgressBarMovie(0, 'hp2', -1, 50, 1000)\n"
+                      "SetProgressBarMovieDistanceEventId(0, 'hp2', 9, 100)\n"
+                      "SetProgressTimerType(0, 'cd', 1)\n"
+                      "SetProgressTimerMidpoint(0, 'cd', 500, 250)\n"
+                      "SetProgressTimerBarChangeRate(0, 'cd', 1000, 0)\n"
+                      "SetProgressTimerReverseDirection(0, 'cd', true)\n"
+                      "SetSpriteState(0, 'b', 1)\n"
+                      "SetSpriteState(0, 'b', 2)\n"
+                      "setButtonTouchDownNotStopTransfer(0, 'b')\n"
+                      "SetButtonImage(0, 's', 'btn')\n"
+                      "SetLabelStrokeColor(0, 'l', 'gold')\n"
+                      "SetLabelStrokeColor(0, 'l', 'nocolour')"),
+              "");
+    auto* bar = dynamic_cast<JXProgressBar*>(node("hp2"));
+    EXPECT_FALSE(bar->getBackgroundSprite()->isVisible());
+    EXPECT_FALSE(bar->isMovieOn());
+    EXPECT_EQ(info("hp2")->eventIds[UI_EVENT_BAR_MOVIE_STEP], 9);
+    auto* timer = dynamic_cast<engine::ProgressTimer*>(node("cd"));
+    EXPECT_EQ(static_cast<int>(timer->getType()), 1);
+    EXPECT_FLOAT_EQ(timer->getMidpoint().x, 0.5f);
+    EXPECT_FLOAT_EQ(timer->getMidpoint().y, 0.25f);
+    EXPECT_FLOAT_EQ(timer->getBarChangeRate().x, 1.0f);
+    EXPECT_TRUE(timer->isReverseDirection());
+    auto* button = dynamic_cast<JXButton*>(node("b"));
+    EXPECT_TRUE(button->isGray());
+    EXPECT_FALSE(button->isSwallow());
+    EXPECT_EQ(dynamic_cast<engine::Sprite*>(node("s"))->getTexture()->getPixelsWide(), 100u);
+    auto* l = dynamic_cast<JXLabelTTF*>(node("l"));
+    EXPECT_EQ(l->getStrokeColour().g, 200);
+    EXPECT_EQ(l->getOpacity(), 128);
+}
+
+// Functions whose widgets come later take their arguments and change nothing yet.
+TEST_F(UINodeCommand, FunctionsWaitingForTheirWidgetsTakeTheirArgumentsQuietly)
+{
+    size_t before = ui->registry().size();
+    ASSERT_EQ(command("CreateInputLabel(0, 'in', 'root', 'plain', 20, 100000, 30000)\n"
+                      "CreateScrollView(0, 'sv', 'root', 100000, 100000, 'btn', 50000, 50000)\n"
+                      "CreateCity(0, 'city', 'root', 1000, 1000)\n"
+                      "CreateRoleHeadUINode(0, 'rh', 'root', 1, 1999, 1999)\n"
+                      "CreateHeadRole2(0, 'rh2', 'root', 1, 1000, 1000, 100)\n"
+                      "SetInputLabelLimit(0, 'in', -3)\n"
+                      "SetInputLabelPassword(0, 'in')\n"
+                      "SetInputReturnType(0, 'in', 1)\n"
+                      "SetInputLabelIsInspectMaskWord(0, 'in', true)\n"
+                      "SetScrollViewDirection(0, 'sv', 1)\n"
+                      "SetScrollViewShowZone(0, 'sv', 5)\n"
+                      "SetRoleHeadModelPos(0, 'rh', 1)\n"
+                      "masked = IsHaveMaskWord('in')"),
+              "");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(ui->registry().size(), before);
+    EXPECT_EQ(eval(s, "tostring(masked)"), "false");
 }

@@ -190,17 +190,18 @@ void op_CreateLayerAllParam(const std::string& name, const std::string& parent, 
     op_SetLayerTouch(name, touchEnabled);
 }
 
-// The script names the background first and the bar second; both go on in that order.
+// The script names the background first and the bar second; the UI manager takes them
+// by name, bar first.
 void op_CreateProgressBar(const std::string& name, const std::string& parent, const std::string& background,
                           const std::string& bar)
 {
-    ui().createProgressbar(c(name), c(parent), c(background), c(bar));
+    ui().createProgressbar(c(name), c(parent), c(bar), c(background));
 }
 
 void op_CreateProgressBarByResource(const std::string& name, const std::string& parent,
                                     const std::string& backgroundStyle, const std::string& barStyle)
 {
-    ui().createProgressbarByResourceTag(c(name), c(parent), c(backgroundStyle), c(barStyle));
+    ui().createProgressbarByResourceTag(c(name), c(parent), c(barStyle), c(backgroundStyle));
 }
 
 void op_CreateProgressTimerObject(const std::string& name, const std::string& parent, const std::string& style)
