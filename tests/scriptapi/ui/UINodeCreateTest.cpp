@@ -1,5 +1,6 @@
 #include "UINodeTestSupport.h"
 
+#include "engine/EngineLog.h"
 #include "engine/Layer.h"
 #include "ui/widgets/JXLabelTTF.h"
 
@@ -162,4 +163,24 @@ TEST_F(UINodeCreate, CommandsNeedAnOpenTaskGroupAndWellTypedArguments)
     EXPECT_EQ(err.rfind("[CreateUINodeSprite] ", 0), 0u) << err;
     err = inGroup(s, "SetUINodePos(0, 'x', 'left', 0)");
     EXPECT_EQ(err.rfind("[SetUINodePos] ", 0), 0u) << err;
+}
+
+TEST_F(UINodeCreate, MaskedSpriteSitsAtWholePointsAndNeedsItsParentAndStyle)
+{
+    std::vector<std::string> lines;
+    engine::setLogHook([&lines](const std::string& l) { lines.push_back(l); });
+    struct Unhook {
+        ~Unhook() { engine::setLogHook(nullptr); }
+    } unhook;
+    ASSERT_EQ(command("CreatMaskUINode(0, 'm', 'root', 'icon', 1999, 0, 10000, 10000, 100, 1999, 2500)\n"
+                      "CreatMaskUINode(0, 'm2', 'nowhere', 'icon', 0, 0, 1000, 1000, 100, 0, 0)\n"
+                      "CreatMaskUINode(0, 'm3', 'root', 'nostyle', 0, 0, 1000, 1000, 100, 0, 0)"),
+              "");
+    ASSERT_NE(info("m"), nullptr);
+    EXPECT_EQ(info("m")->nodeType, UI_TYPE_SPRITE);
+    EXPECT_FLOAT_EQ(node("m")->getPosition().x, 1.0f);
+    EXPECT_FLOAT_EQ(node("m")->getPosition().y, 2.0f);
+    EXPECT_EQ(info("m2"), nullptr);
+    EXPECT_EQ(info("m3"), nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>(2, "UIManager::creatMaskUINode Not find FatherNode!")));
 }
