@@ -1,6 +1,7 @@
 #include "support/ApiTest.h"
 
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "scriptapi/binding/QuiraStub.h"
 
 namespace {
@@ -115,6 +116,7 @@ TEST_F(QueueTest, RemoveLoadingUIEmptiesTheLoadingLayerAfterOneSecond)
     root->addChild(engine::Node::create());
     root->addChild(engine::Node::create());
     host.root = root;
+    engine::AutoreleasePool::instance().drain(); // the root holds its children now
     setQuiraApiHost(&host);
 
     ASSERT_EQ(inGroup(s, "RemoveLoadingUI()"), "");
