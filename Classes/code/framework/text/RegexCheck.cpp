@@ -9,21 +9,22 @@
 #include <regex>
 
 #include "framework/text/StringHelper.h"
+#include "framework/text/Utf8Sequence.h"
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+using Utf8Sequence::isContinuation;
+using Utf8Sequence::validAt;
 
-// Bytes of the valid sequence at i, or 0 when it is invalid or cut.
-size_t validSequenceAt(const std::string& text, size_t i)
+// False when the pattern does not compile: such a pattern finds nothing.
+bool compilePattern(const std::string& pattern, std::regex& re)
 {
-    int n = StringCheck::utf8LeadLength(static_cast<unsigned char>(text[i]));
-    if (n <= 0 || i + size_t(n) > text.size())
-        return 0;
-    for (int k = 1; k < n; ++k)
-        if (!isContinuation(static_cast<unsigned char>(text[i + k])))
-            return 0;
-    return size_t(n);
+    try {
+        re.assign(pattern);
+    } catch (const std::regex_error&) {
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -34,11 +35,8 @@ bool StringCheck::hasForbiddenContentRegExp(const std::string& text, const std::
         if (pattern.empty())
             break;
         std::regex re;
-        try {
-            re.assign(pattern);
-        } catch (const std::regex_error&) {
-            continue; // a pattern that does not compile finds nothing
-        }
+        if (!compilePattern(pattern, re))
+            continue;
         std::smatch m;
         if (std::regex_search(text, m, re) && m.length(0) > 0)
             return true;
@@ -55,7 +53,7 @@ void StringCheck::replaceForbiddenContentRegExp(const std::string& text, std::st
     std::vector<std::pair<size_t, size_t>> invalid;
     for (size_t i = 0; i < work.size();) {
         int n = utf8LeadLength(static_cast<unsigned char>(work[i]));
-        size_t valid = validSequenceAt(work, i);
+        size_t valid = validAt(work, i);
         if (valid) {
             i += valid;
             continue;
@@ -73,11 +71,8 @@ void StringCheck::replaceForbiddenContentRegExp(const std::string& text, std::st
         if (pattern.empty())
             break;
         std::regex re;
-        try {
-            re.assign(pattern);
-        } catch (const std::regex_error&) {
+        if (!compilePattern(pattern, re))
             continue;
-        }
         size_t from = 0;
         std::smatch m;
         while (from <= work.size()) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/log/Log.h"
+#include "framework/text/Utf8Sequence.h"
 
 namespace Common {
 
@@ -61,25 +62,14 @@ void strToupper(std::string& text)
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+using Utf8Sequence::isContinuation;
+using Utf8Sequence::validAt;
 
 // Lower-cases A-Z only, for the case-blind word search.
 std::string asciiLower(std::string text)
 {
     Common::strTolower(text);
     return text;
-}
-
-// Bytes of the next valid sequence at i, or 0 when it is invalid or cut.
-size_t validSequenceAt(const std::string& text, size_t i)
-{
-    int n = StringCheck::utf8LeadLength(static_cast<unsigned char>(text[i]));
-    if (n <= 0 || i + size_t(n) > text.size())
-        return 0;
-    for (int k = 1; k < n; ++k)
-        if (!isContinuation(static_cast<unsigned char>(text[i + k])))
-            return 0;
-    return size_t(n);
 }
 
 } // namespace
@@ -108,7 +98,7 @@ uint16_t StringCheck::getUtf8Len(const std::string& text)
     uint16_t count = 0;
     size_t i = 0;
     while (i < text.size()) {
-        size_t n = validSequenceAt(text, i);
+        size_t n = validAt(text, i);
         if (n == 0)
             break;
         i += n;
