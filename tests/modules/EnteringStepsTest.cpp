@@ -160,3 +160,36 @@ TEST(ClientCustomData, AnswersGoToTheirOwners)
 }
 
 } // namespace
+
+#include "modules/others/Engage_Set.h"
+#include "modules/others/Social_Set.h"
+
+namespace {
+
+TEST(SocialAndCampAnswers, FailedListsKeepTheOldOnesAndTheCampIsTaken)
+{
+    RecordingFixture f;
+    Social_Set* social = Social_Set::getInstance();
+    Bytes one = Wire().u16(0).u8(1).u32(2).str("Ann").u16(1).u16(2).u32(3).u32(4).u32(5).u8(1).u32(9).u8(0).u8(0);
+    ASSERT_TRUE(inject(203, one));
+    ASSERT_EQ(social->getFriends().size(), 1u);
+    EXPECT_EQ(social->getGiftSent(), (std::vector<uint32_t>{9}));
+    ASSERT_TRUE(inject(203, Wire().u16(1).u8(0).u8(0).u8(0).u8(0)));
+    EXPECT_EQ(social->getFriends().size(), 1u) << "a failed answer changes nothing";
+    ASSERT_EQ(f.sink.types(), (std::vector<uint16_t>{1021, 1021}));
+    EXPECT_EQ(f.sink.events[0].value, 1);
+    EXPECT_EQ(f.sink.events[1].value, 0);
+    EXPECT_EQ(f.sink.events[1].space, 25);
+    ASSERT_TRUE(inject(195, Wire().u16(0).u8(1).u32(7).str("Bo").u16(0).u16(0).u32(0).u32(0).u32(0)));
+    EXPECT_EQ(social->getInvitedBy()[0].playerId, 7u);
+    social->init();
+    EXPECT_TRUE(social->getFriends().empty());
+    EXPECT_EQ(social->getSendActionPlayerIndex(), -1);
+
+    ASSERT_TRUE(inject(146, Wire().u32(6)));
+    EXPECT_EQ(Engage_Set::getInstance()->Engage_Set_getCampID(), 6);
+    Engage_Set::getInstance()->init();
+    EXPECT_EQ(Engage_Set::getInstance()->Engage_Set_getCampID(), 0);
+}
+
+} // namespace
