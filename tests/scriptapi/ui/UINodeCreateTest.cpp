@@ -184,3 +184,25 @@ TEST_F(UINodeCreate, MaskedSpriteSitsAtWholePointsAndNeedsItsParentAndStyle)
     EXPECT_EQ(info("m3"), nullptr);
     EXPECT_EQ(lines, (std::vector<std::string>(2, "UIManager::creatMaskUINode Not find FatherNode!")));
 }
+
+TEST_F(UINodeCreate, PictureLabelsFromAFontFileOrThePictureFontTable)
+{
+    write("font/digits.png", pngHeader(64, 64));
+    write("font/digits.fnt", "info face=\"Digits\" size=16\n"
+                             "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1\n"
+                             "page id=0 file=\"digits.png\"\n"
+                             "chars count=2\n"
+                             "char id=49 x=0 y=0 width=8 height=16 xoffset=0 yoffset=0 xadvance=10 page=0\n"
+                             "char id=50 x=8 y=0 width=10 height=16 xoffset=0 yoffset=0 xadvance=12 page=0\n");
+    ASSERT_EQ(command("CreatePictureLabelByResource(0, 'score', 'root', '12', 'digits')\n"
+                      "CreatePictureLabel(0, 'lvl', 'root', '1', 'font/digits.fnt', 5, 6, 'unused')\n"
+                      "CreatePictureLabel(0, '', 'root', '1', 'font/digits.fnt', 0, 0, '')"),
+              "");
+    ASSERT_NE(info("score"), nullptr);
+    EXPECT_EQ(info("score")->nodeType, UI_TYPE_PICTURE_LABEL);
+    EXPECT_EQ(info("lvl")->nodeType, UI_TYPE_PICTURE_LABEL);
+    EXPECT_EQ(info(""), nullptr);
+    EXPECT_EQ(eval(s, "GetLabelText('score')"), "12");
+    ASSERT_EQ(command("SetLabelText(0, 'score', '21')"), "");
+    EXPECT_EQ(eval(s, "GetLabelText('score')"), "21");
+}
