@@ -242,18 +242,9 @@ void ScrollView::onTouchEnded(Touch* t) {
     }
 }
 
-void ScrollView::onTouchCancelled(Touch* t) {
-    if (!isVisible()) return;
-    auto it = std::find(m_touches.begin(), m_touches.end(), t);
-    if (it != m_touches.end()) {
-        if (m_touches.size() == 1 && m_touchMoved) startInertia();
-        m_touches.erase(it);
-    }
-    if (m_touches.empty()) {
-        m_dragging = false;
-        m_touchMoved = false;
-    }
-}
+// A cancelled touch ends like a lifted one; the qualified call keeps a
+// subclass's own end handling out of the cancel path.
+void ScrollView::onTouchCancelled(Touch* t) { ScrollView::onTouchEnded(t); }
 
 void ScrollView::deaccelerateScrolling(float) {
     if (m_dragging) {
