@@ -19,17 +19,27 @@ namespace {
 
 int64_t nowMs() { return Clock::instance().getCurrentMS(); }
 
-bool bindTo(int socket, int family, const std::string& address, uint16_t port) {
-    if (family == AF_INET) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        if (::inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1) return false;
-        return ::bind(socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
+sockaddr_in v4Address(uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    return a;
+}
+
+sockaddr_in6 v6Address(uint16_t port) {
     sockaddr_in6 a{};
     a.sin6_family = AF_INET6;
     a.sin6_port = htons(port);
+    return a;
+}
+
+bool bindTo(int socket, int family, const std::string& address, uint16_t port) {
+    if (family == AF_INET) {
+        sockaddr_in a = v4Address(port);
+        if (::inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1) return false;
+        return ::bind(socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    sockaddr_in6 a = v6Address(port);
     if (::inet_pton(AF_INET6, address.c_str(), &a.sin6_addr) != 1) return false;
     return ::bind(socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
 }
@@ -38,6 +48,13 @@ void reportBindError(const std::string& address, uint16_t port) {
     char text[128];
     std::snprintf(text, sizeof text, "bind error(%s:%d)", address.c_str(), int(port));
     std::perror(text);
+}
+
+// Binds to the configured local address; a failure is reported on the spot.
+bool bindOrReport(int socket, int family, const std::string& address, uint16_t port) {
+    if (bindTo(socket, family, address, port)) return true;
+    reportBindError(address, port);
+    return false;
 }
 
 } // namespace
@@ -107,14 +124,11 @@ int SessionC::connect(const std::string& host, uint16_t port, int timeoutSeconds
 int SessionC::subConnectServerIPV4(const std::string& address, uint16_t port) {
     int s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0) return ATTEMPT_SOCKET_FAILED;
-    if (!bindTo(s, AF_INET, m_bindAddressV4, m_bindPort)) {
+    if (!bindOrReport(s, AF_INET, m_bindAddressV4, m_bindPort)) {
         ::close(s);
-        reportBindError(m_bindAddressV4, m_bindPort);
         return ATTEMPT_BIND_FAILED;
     }
-    m_targetV4 = sockaddr_in{};
-    m_targetV4.sin_family = AF_INET;
-    m_targetV4.sin_port = htons(port);
+    m_targetV4 = v4Address(port);
     ::inet_pton(AF_INET, address.c_str(), &m_targetV4.sin_addr);
     // A failed socket stays pending so that isConnectSuccess can read the reason.
     m_pendingSocket = s;
@@ -125,17 +139,12 @@ int SessionC::subConnectServerIPV4(const std::string& address, uint16_t port) {
 int SessionC::subConnectServerIPV6(const std::string& address, uint16_t port) {
     int check = ::socket(AF_INET6, SOCK_STREAM, 0);
     if (check < 0) return ATTEMPT_SOCKET_FAILED;
-    bool bound = bindTo(check, AF_INET6, m_bindAddressV6, m_bindPort);
+    bool bound = bindOrReport(check, AF_INET6, m_bindAddressV6, m_bindPort);
     ::close(check);
-    if (!bound) {
-        reportBindError(m_bindAddressV6, m_bindPort);
-        return ATTEMPT_BIND_FAILED;
-    }
+    if (!bound) return ATTEMPT_BIND_FAILED;
     int s = ::socket(AF_INET6, SOCK_STREAM, 0);
     if (s < 0) return ATTEMPT_SOCKET_FAILED;
-    m_targetV6 = sockaddr_in6{};
-    m_targetV6.sin6_family = AF_INET6;
-    m_targetV6.sin6_port = htons(port);
+    m_targetV6 = v6Address(port);
     ::inet_pton(AF_INET6, address.c_str(), &m_targetV6.sin6_addr);
     m_pendingSocket = s;
     if (::connect(s, reinterpret_cast<sockaddr*>(&m_targetV6), sizeof m_targetV6) != 0) return ATTEMPT_CONNECT_FAILED;
@@ -151,14 +160,11 @@ int SessionC::connect(uint32_t address, uint16_t port, int timeoutSeconds) {
         ::close(s);
         return ATTEMPT_FCNTL_FAILED;
     }
-    if (!bindTo(s, AF_INET, m_bindAddressV4, m_bindPort)) {
+    if (!bindOrReport(s, AF_INET, m_bindAddressV4, m_bindPort)) {
         ::close(s);
-        reportBindError(m_bindAddressV4, m_bindPort);
         return ATTEMPT_BIND_FAILED;
     }
-    m_targetV4 = sockaddr_in{};
-    m_targetV4.sin_family = AF_INET;
-    m_targetV4.sin_port = htons(port);
+    m_targetV4 = v4Address(port);
     m_targetV4.sin_addr.s_addr = htonl(address);
     m_ipMode = IP_MODE_V4;
     m_pendingSocket = s;
