@@ -5,23 +5,15 @@
 
 #include "framework/net/Message.h"
 #include "framework/stream/TinyBinary.h"
+#include "tests/framework/stream/support/ErrorText.h"
 
 using namespace Tarvik;
+using streamtest::errorOf;
 
 namespace {
 std::vector<uint8_t> packetOf(const Message& m)
 {
     return std::vector<uint8_t>(m.getBuffer(), m.getBuffer() + m.getSize());
-}
-
-std::string errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const OutOfBoundException& e) {
-        return e.what();
-    }
-    return "";
 }
 } // namespace
 

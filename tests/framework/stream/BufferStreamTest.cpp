@@ -5,8 +5,10 @@
 
 #include "framework/stream/BufferStream.h"
 #include "framework/stream/TinyBinary.h"
+#include "tests/framework/stream/support/ErrorText.h"
 
 using namespace Tarvik;
+using streamtest::errorOf;
 
 namespace {
 
@@ -92,17 +94,6 @@ std::vector<uint8_t> encode(const Record& r)
 std::vector<uint8_t> bytesOf(const BufferStream& s)
 {
     return std::vector<uint8_t>(s.getReadPtr(), s.getWritePtr());
-}
-
-// Runs f and returns the text of the OutOfBoundException it throws ("" if none).
-std::string errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const OutOfBoundException& e) {
-        return e.what();
-    }
-    return "";
 }
 
 } // namespace
