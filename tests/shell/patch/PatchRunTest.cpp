@@ -293,9 +293,14 @@ TEST_F(PatchRun, FailuresMapToTheirReports) {
         {"certificate for another host", tls.wrongHostUrl("/ok/version"), "patch_failcurl", 60},
         {"plain http to a host not allowed", "http://localhost:1/version", "patch_failcurl", 1},
     };
-    timing.versionTimeoutMs = 20000;  // the stalled attempt ends on the test clock
+    // The test clock runs with real time here (it must, for the retry windows),
+    // so only the stalled case gets the short time-out: a slow handshake in the
+    // other cases must not read as a time-out.
+    const int64_t shortTimeoutMs = 20000;
+    const int64_t usualTimeoutMs = PatchAsynManager::Timing{}.versionTimeoutMs;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        timing.versionTimeoutMs = c.error == 28 ? shortTimeoutMs : usualTimeoutMs;
         newProcess();
         prepare("");
         ASSERT_TRUE(run(c.url, "https://h/patch.zip", 100));
