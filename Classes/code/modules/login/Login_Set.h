@@ -4,6 +4,7 @@
 // view of the login state (GatewayHost).
 #include <sys/time.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -191,7 +192,9 @@ private:
     bool m_connected = false;
     bool m_stopConnectOnce = false;
     std::string m_redeemCode;
-    bool m_isLoginSDK = false, m_applyLoginNotice = false, m_loginNotice = false;
+    bool m_isLoginSDK = false;
+    // Written by the notice download thread, read by the main thread's update.
+    std::atomic<bool> m_applyLoginNotice{false}, m_loginNotice{false};
     Proto::P_GC_Login_Ack m_loginAnswer;
     uint16_t m_roleListCode = 0;
     std::vector<Proto::PlayerSnapshot> m_roles;

@@ -32,7 +32,14 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         m_homePage = url;
     }
-    void setNoticeResult(bool) override {}
+    // Called on the notice thread: the result first, then the ready flag that
+    // the login module's update turns into the notice event.
+    void setNoticeResult(bool ok) override
+    {
+        Login_Set* login = Login_Set::getInstance();
+        login->setIsLiginNotic(ok);
+        login->setIsApplyLiginNotic(true);
+    }
 
 private:
     std::string field(ClientString Config::ConfigInfo::*member)
