@@ -18,6 +18,15 @@ const char* errorText(lua_State* L)
     return text != nullptr ? text : "(error object is not a string)";
 }
 
+// True, and logged, when a script path is longer than the file loader takes.
+bool pathTooLong(const char* path)
+{
+    if (std::strlen(path) <= MAX_PATH_LENGTH)
+        return false;
+    quiraError("Filename(%s) is too long. It shouldn't lengther than 2000.", path);
+    return true;
+}
+
 void tracerHook(lua_State* L, lua_Debug* ar);
 
 } // namespace
@@ -169,10 +178,8 @@ int QuiraSpace::initialFromFileForEmptySpace(const char* path)
         return 6;
     if (path == nullptr || path[0] == '\0')
         return 1;
-    if (std::strlen(path) > MAX_PATH_LENGTH) {
-        quiraError("Filename(%s) is too long. It shouldn't lengther than 2000.", path);
+    if (pathTooLong(path))
         return 5;
-    }
     // The file is loaded by name, never pasted into Lua text.
     int top = lua_gettop(m_state);
     if (luaL_loadfile(m_state, path) != 0 || lua_pcall(m_state, 0, LUA_MULTRET, 0) != 0) {
@@ -218,10 +225,8 @@ int QuiraSpace::runFile(const char* path)
 {
     if (m_state == nullptr || path == nullptr || path[0] == '\0')
         return 1;
-    if (std::strlen(path) > MAX_PATH_LENGTH) {
-        quiraError("Filename(%s) is too long. It shouldn't lengther than 2000.", path);
+    if (pathTooLong(path))
         return 5;
-    }
     int top = lua_gettop(m_state);
     if (luaL_loadfile(m_state, path) != 0 || lua_pcall(m_state, 0, LUA_MULTRET, 0) != 0) {
         quiraError("cannot run file(%s): %s", path, errorText(m_state));
