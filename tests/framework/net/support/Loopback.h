@@ -20,20 +20,26 @@
 
 namespace nettest {
 
+// A TCP socket bound to 127.0.0.1 on a system-chosen port, which lands in port.
+inline int bindLoopbackSocket(uint16_t& port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
 // A listening socket on 127.0.0.1 with a system-chosen port.
 struct Listener {
     int fd = -1;
     uint16_t port = 0;
     Listener() {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fd = bindLoopbackSocket(port);
         ::listen(fd, 16);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
     }
     ~Listener() {
         if (fd >= 0) ::close(fd);
@@ -52,16 +58,7 @@ struct Listener {
 struct ClosedPort {
     int fd = -1;
     uint16_t port = 0;
-    ClosedPort() {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
+    ClosedPort() { fd = bindLoopbackSocket(port); }
     ~ClosedPort() {
         if (fd >= 0) ::close(fd);
     }
