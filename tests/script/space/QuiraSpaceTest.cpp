@@ -272,7 +272,8 @@ TEST_F(ScriptTest, RunFileAndRunBufReportErrors)
 
 TEST_F(ScriptTest, RegistryInstallsGlobalsAndLibraries)
 {
-    static int calls = 0;
+    static int calls;
+    calls = 0; // counted afresh on every run of the test
     QuiraFunctionRegistry::instance().add(9, "testlib", "poke", [](lua_State*) -> int {
         ++calls;
         return 0;
