@@ -168,9 +168,11 @@ inline bool pumpUntil(const std::function<void()>& step, const std::function<boo
     return done();
 }
 
-// Keeps test log files in a temporary folder.
+// Keeps test log files in a temporary folder, with no console echo while it
+// lives; the echo setting is put back after, as later tests read the console.
 struct QuietLog {
     std::string dir;
+    bool echoBefore = Tarvik::Log::instance().isEcho();
     QuietLog() {
         char tmpl[] = "/tmp/kelm-net-log-XXXXXX";
         dir = ::mkdtemp(tmpl);
@@ -178,6 +180,7 @@ struct QuietLog {
         Tarvik::Log::instance().setEcho(false);
     }
     ~QuietLog() {
+        Tarvik::Log::instance().setEcho(echoBefore);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
