@@ -92,6 +92,13 @@ public:
         for (const std::string& a : args) out += "|" + a;
         return out;
     }
+    std::string clientShowStringText(const std::string& name) override
+    {
+        auto it = shows.find(name);
+        return it == shows.end() ? "" : it->second;
+    }
+    double filesRatio = 0;
+    double patchFilesRatio() override { return filesRatio; }
     int64_t nowMs() override { return now; }
     void sleepMicros(int64_t micros) override { note("sleep " + std::to_string(micros)); }
 };
@@ -307,6 +314,26 @@ TEST_F(WorldTest, PatchStatusGateAndVersionCodes)
                                         "returnLogin", "sleep 1000"}),
               links.journal);
     EXPECT_FALSE(w->isLaunchPending());
+}
+
+TEST_F(WorldTest, WritingFilesShowsTheApplyTextWhenTheTableHasIt)
+{
+    LoskarWorld* w = make();
+    links.serial = 1;
+    links.patching = true;
+    links.changed = true;  // past the status gate
+    links.patchRecord.name = "patch_writting";
+    links.patchRecord.data = "Scripts/a.lua";
+    links.filesRatio = 0.25;
+
+    w->update(0.03f);
+    const std::string progress = statusText(w);
+    EXPECT_NE("<none>", progress);
+    EXPECT_NE(nullptr, w->getChildByTag(LoskarWorld::TAG_BAR));
+
+    links.shows["patch_apply"] = "Applying the update";
+    w->update(0.03f);
+    EXPECT_EQ("Applying the update", statusText(w));
 }
 
 TEST_F(WorldTest, NewReleaseReportsOfflineWithoutApplying)

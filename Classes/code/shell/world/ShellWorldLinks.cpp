@@ -98,6 +98,8 @@ std::string ShellWorldLinks::clientShowStr(const std::string& name, const std::v
     return ClientShowInfoReader::create()->getClientShowStr(name.c_str(), args);
 }
 
+std::string ShellWorldLinks::clientShowStringText(const std::string& name) { return clientShowStr(name, {}); }
+
 void ShellWorldLinks::soundEnd() { engine::AudioEngine::end(); }
 // Read from the time source: the clock module's frame time does not advance while
 // the launch holds the module runner back.

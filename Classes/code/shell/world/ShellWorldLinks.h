@@ -73,6 +73,7 @@ public:
     void loadTextTables() override;
     std::vector<RootLayerRecord> rootLayerRecords() override;
     std::string clientShowStr(const std::string& name, const std::vector<std::string>& args) override;
+    std::string clientShowStringText(const std::string& name) override;
 
     void soundEnd() override;
     int64_t nowMs() override;
