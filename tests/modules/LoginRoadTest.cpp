@@ -10,6 +10,7 @@
 #include "modules/others/Social_Set.h"
 #include "modules/others/Unit_Set.h"
 #include "modules/property/Property_Set.h"
+#include "support/LoginGateway.h"
 #include "support/ModuleFixture.h"
 #include "support/ScriptSpaces.h"
 
@@ -52,30 +53,12 @@ struct LoginLink : ModuleSeams {
     // session, the simulator, the selector, then the modules' updates.
     void frame()
     {
-        Login_Set* login = Login_Set::getInstance();
-        if (login->getConnectRequested()) {
-            net.tryConnectNew(uint16_t(login->getCurrentServerId()));
-            login->clearConnectRequested();
-        }
-        net.run();
-        sim.run();
-        nettest::selector().run();
+        runGatewayFrame(net, sim);
         GameModules::updateAll(0.033f);
     }
     bool pumpUntil(const std::function<bool()>& done, int frames = 600)
     {
-        for (int i = 0; i < frames; ++i) {
-            if (done())
-                return true;
-            std::vector<pollfd> fds = {{sim.getSocket(), POLLIN, 0}};
-            if (net.getSocket() >= 0)
-                fds.push_back({net.getSocket(), POLLIN, 0});
-            for (const Tarvik::SessionS* s : sim.getActiveSessions())
-                fds.push_back({s->getSocket(), POLLIN, 0});
-            ::poll(fds.data(), nfds_t(fds.size()), 2);
-            frame();
-        }
-        return done();
+        return pumpGatewayUntil(net, sim, done, [this] { frame(); }, frames);
     }
     std::vector<uint16_t> receivedIds() const
     {

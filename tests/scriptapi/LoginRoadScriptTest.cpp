@@ -3,11 +3,10 @@
 #include "support/ApiTest.h"
 #include "support/ScriptSink.h"
 
-#include <poll.h>
-
 #include <algorithm>
 
 #include "config/login.h"
+#include "modules/support/LoginGateway.h"
 #include "modules/support/ModuleFixture.h"
 #include "scriptapi/binding/QuiraArgs.h"
 #include "ui/UIManager.h"
@@ -60,32 +59,14 @@ protected:
     // One frame as the root world runs it.
     void frame()
     {
-        Login_Set* module = Login_Set::getInstance();
-        if (module->getConnectRequested()) {
-            net.tryConnectNew(uint16_t(module->getCurrentServerId()));
-            module->clearConnectRequested();
-        }
-        net.run();
-        sim.run();
-        nettest::selector().run();
+        runGatewayFrame(net, sim);
         GameModules::updateAll(0.033f);
         now += 0.033f;
         tick(now);
     }
     bool pumpUntil(const std::function<bool()>& done, int frames = 600)
     {
-        for (int i = 0; i < frames; ++i) {
-            if (done())
-                return true;
-            std::vector<pollfd> fds = {{sim.getSocket(), POLLIN, 0}};
-            if (net.getSocket() >= 0)
-                fds.push_back({net.getSocket(), POLLIN, 0});
-            for (const Tarvik::SessionS* s : sim.getActiveSessions())
-                fds.push_back({s->getSocket(), POLLIN, 0});
-            ::poll(fds.data(), nfds_t(fds.size()), 2);
-            frame();
-        }
-        return done();
+        return pumpGatewayUntil(net, sim, done, [this] { frame(); }, frames);
     }
     std::vector<uint16_t> receivedIds() const
     {

@@ -9,6 +9,7 @@
 #include "modules/frame/UserDefaults.h"
 #include "modules/login/Login_Set.h"
 #include "modules/others/Engage_Set.h"
+#include "modules/support/ModuleFixture.h"
 #include "scriptapi/system/ForceLog.h"
 
 namespace {
@@ -43,32 +44,6 @@ public:
     {
         calls.push_back("redeem " + std::to_string(id) + " " + code);
     }
-};
-
-class MemoryStore : public ProtectedStore {
-public:
-    std::map<std::string, std::string> values;
-    bool put(const std::string& n, const std::string& v) override
-    {
-        values[n] = v;
-        return true;
-    }
-    bool get(const std::string& n, std::string& v) override
-    {
-        auto it = values.find(n);
-        if (it == values.end())
-            return false;
-        v = it->second;
-        return true;
-    }
-    bool erase(const std::string& n) override { return values.erase(n) > 0; }
-};
-
-class MemoryDefaults : public ModuleUserDefaults {
-public:
-    std::map<std::string, std::string> values;
-    std::string getStringForKey(const std::string& k) override { return values[k]; }
-    void setStringForKey(const std::string& k, const std::string& v) override { values[k] = v; }
 };
 
 struct ZeroKeys {
@@ -110,8 +85,8 @@ protected:
         ApiTest::TearDown();
     }
     RecordingHost host;
-    MemoryStore store;
-    MemoryDefaults defaults;
+    modtest::MemoryStore store;
+    modtest::MemoryDefaults defaults;
     RecordingNet net;
     QuiraSpace* ui = nullptr;
     QuiraSpace* login = nullptr;
