@@ -198,15 +198,21 @@ TEST(LoginRoad, AnExistingRoleIsSelectedWithoutCreation)
     EXPECT_EQ(Login_Set::getInstance()->getRoleList()[1].nickname, "Second");
 }
 
-TEST(LoginRoad, AWrongPasswordStopsWithItsKey)
+// The gateway refuses the password: runs the road until the failure event.
+void loginWithAWrongPassword(LoginLink& link)
 {
-    LoginLink link;
     playLoginScripts(link);
     std::string error;
     ASSERT_TRUE(link.sim.scenario().parse("on 324 -> 331 u16=12\n", error)) << error;
-    Login_Set* login = Login_Set::getInstance();
-    login->Login_Set_doParseServerStr(link.serverList(), "");
+    Login_Set::getInstance()->Login_Set_doParseServerStr(link.serverList(), "");
     ASSERT_TRUE(link.pumpUntil([&] { return link.sink.count(1038) > 0; }));
+}
+
+TEST(LoginRoad, AWrongPasswordStopsWithItsKey)
+{
+    LoginLink link;
+    ASSERT_NO_FATAL_FAILURE(loginWithAWrongPassword(link));
+    Login_Set* login = Login_Set::getInstance();
     EXPECT_EQ(login->Login_Set_getLastErrorString(), "error_proto_userpass");
     EXPECT_TRUE(login->getStopConnectOnce());
     EXPECT_EQ(link.receivedIds().back(), Proto::CG_LOGIN_REQ);
@@ -215,12 +221,8 @@ TEST(LoginRoad, AWrongPasswordStopsWithItsKey)
 TEST(LoginRoad, ATruncatedAnswerIsDroppedAndTheLinkStaysUp)
 {
     LoginLink link;
-    playLoginScripts(link);
-    std::string error;
-    ASSERT_TRUE(link.sim.scenario().parse("on 324 -> 331 u16=12\n", error)) << error;
+    ASSERT_NO_FATAL_FAILURE(loginWithAWrongPassword(link));
     Login_Set* login = Login_Set::getInstance();
-    login->Login_Set_doParseServerStr(link.serverList(), "");
-    ASSERT_TRUE(link.pumpUntil([&] { return link.sink.count(1038) > 0; }));
     login->setStopConnectOnce(false);
     int accountBefore = login->Login_Set_getAccountID();
 
