@@ -1,33 +1,3 @@
-#include <csignal>
-#include <cstdlib>
-#include <ctime>
+#include "support/StopSignalsMain.h"
 
-#include <gtest/gtest.h>
-
-namespace {
-
-// The signal watcher records SIGINT and SIGTERM once it exists; a test binary must
-// still stop on them, so put the defaults back before and after every test.
-void restoreStopSignals()
-{
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-}
-
-class StopSignalRestorer : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { restoreStopSignals(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { restoreStopSignals(); }
-};
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // Dates and log stamps are checked against fixed local times.
-    setenv("TZ", "UTC", 1);
-    tzset();
-    restoreStopSignals();
-    ::testing::UnitTest::GetInstance()->listeners().Append(new StopSignalRestorer);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return runKelmTests(argc, argv); }
