@@ -19,6 +19,7 @@
 #include "shell/patch/PatchAsynManager.h"
 #include "shell/world/LoskarWorld.h"
 #include "shell/world/WorldLinks.h"
+#include "support/ScopedUserDefaults.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ protected:
         setLaunchHost(nullptr);
         LoskarWorld::resetFirstTime(true);
     }
+    testfs::ScopedUserDefaults defaults;
     QuietLinks links;
     PackageHost host;
 };

@@ -13,6 +13,7 @@
 #include "engine/widgets/Label.h"
 #include "shell/world/LoskarWorld.h"
 #include "shell/world/WorldLinks.h"
+#include "support/ScopedUserDefaults.h"
 #include "ui/widgets/JXDragLayer.h"
 
 namespace {
@@ -147,6 +148,7 @@ protected:
         return label ? label->getString() : "<none>";
     }
 
+    testfs::ScopedUserDefaults defaults;
     JournalLinks links;
     std::vector<LoskarWorld*> worlds;
 };
