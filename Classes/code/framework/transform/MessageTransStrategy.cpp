@@ -8,32 +8,8 @@ bool MessageTransStrategyEncryptor::sendMessageEncrypted(Tarvik::Message& messag
     return m_owner ? m_owner->sendMessageEncrypted(message) : false;
 }
 
-bool MessageTransStrategyEncryptor::attachOwner(MessageTransStrategyOwner* owner) {
-    if (m_owner) return false;
-    m_owner = owner;
-    return true;
-}
-
-bool MessageTransStrategyEncryptor::detachOwner(MessageTransStrategyOwner* owner) {
-    if (m_owner != owner) return false;
-    m_owner = nullptr;
-    return true;
-}
-
 bool MessageTransStrategyDecryptor::parseMessageDecrypted(Tarvik::Message& message) {
     return m_owner ? m_owner->parseMessageDecrypted(message) : false;
-}
-
-bool MessageTransStrategyDecryptor::attachOwner(MessageTransStrategyOwner* owner) {
-    if (m_owner) return false;
-    m_owner = owner;
-    return true;
-}
-
-bool MessageTransStrategyDecryptor::detachOwner(MessageTransStrategyOwner* owner) {
-    if (m_owner != owner) return false;
-    m_owner = nullptr;
-    return true;
 }
 
 MessageStrategy_DesMask_Encryptor::MessageStrategy_DesMask_Encryptor(const uint8_t* key, int length)

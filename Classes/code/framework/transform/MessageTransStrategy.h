@@ -13,42 +13,46 @@ namespace CodeTrans {
 
 class MessageTransStrategyOwner;
 
-class MessageTransStrategyEncryptor {
+// What both directions share: the stage list and the one owner they report to.
+template <class Stage>
+class MessageTransStrategyLink {
 public:
-    virtual ~MessageTransStrategyEncryptor() = default;
-    // Hands the encoded message to the owner.
-    virtual bool sendMessageEncrypted(Tarvik::Message& message);
+    virtual ~MessageTransStrategyLink() = default;
     virtual void open() {}
     virtual void routine() {}
     virtual void close() {}
 
-    bool attachOwner(MessageTransStrategyOwner* owner);
-    bool detachOwner(MessageTransStrategyOwner* owner);
+    // A strategy serves one owner at a time.
+    bool attachOwner(MessageTransStrategyOwner* owner)
+    {
+        if (m_owner) return false;
+        m_owner = owner;
+        return true;
+    }
+    bool detachOwner(MessageTransStrategyOwner* owner)
+    {
+        if (m_owner != owner) return false;
+        m_owner = nullptr;
+        return true;
+    }
     MessageTransStrategyOwner* getOwner() const { return m_owner; }
-    const std::vector<MessageTransImplementEncryptor*>& getStages() const { return m_stages; }
+    const std::vector<Stage*>& getStages() const { return m_stages; }
 
 protected:
-    std::vector<MessageTransImplementEncryptor*> m_stages;
+    std::vector<Stage*> m_stages;
     MessageTransStrategyOwner* m_owner = nullptr;
 };
 
-class MessageTransStrategyDecryptor {
+class MessageTransStrategyEncryptor : public MessageTransStrategyLink<MessageTransImplementEncryptor> {
 public:
-    virtual ~MessageTransStrategyDecryptor() = default;
+    // Hands the encoded message to the owner.
+    virtual bool sendMessageEncrypted(Tarvik::Message& message);
+};
+
+class MessageTransStrategyDecryptor : public MessageTransStrategyLink<MessageTransImplementDecryptor> {
+public:
     // Hands the decoded message to the owner.
     virtual bool parseMessageDecrypted(Tarvik::Message& message);
-    virtual void open() {}
-    virtual void routine() {}
-    virtual void close() {}
-
-    bool attachOwner(MessageTransStrategyOwner* owner);
-    bool detachOwner(MessageTransStrategyOwner* owner);
-    MessageTransStrategyOwner* getOwner() const { return m_owner; }
-    const std::vector<MessageTransImplementDecryptor*>& getStages() const { return m_stages; }
-
-protected:
-    std::vector<MessageTransImplementDecryptor*> m_stages;
-    MessageTransStrategyOwner* m_owner = nullptr;
 };
 
 // Sender of the client: [MaskDes, MaskKey].
