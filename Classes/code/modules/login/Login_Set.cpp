@@ -145,12 +145,16 @@ void Login_Set::Login_Set_addConfig(const Config::ConfigInfo& r)
     s[13] = r.homePageUrl.str();
     s[14] = r.text14.str();
     s[15] = r.noticeUrl.str();
+    std::lock_guard<std::mutex> hold(m_loginConfigLock);
     m_loginConfig.push_back(info);
 }
 
 bool Login_Set::Login_Set_loadConfig()
 {
-    m_loginConfig.clear();
+    {
+        std::lock_guard<std::mutex> hold(m_loginConfigLock);
+        m_loginConfig.clear();
+    }
     ConfigInfoReader* reader = Tarvik::Module<ConfigInfoReader>::create();
     reader->extendedInitial(true);
     for (const auto& row : reader->records())
@@ -158,9 +162,25 @@ bool Login_Set::Login_Set_loadConfig()
     return !m_loginConfig.empty();
 }
 
-std::string Login_Set::Login_Set_getConfigVersion()
+void Login_Set::Login_Set_setHomePageUrl(const std::string& url)
 {
-    return m_loginConfig.empty() ? std::string() : m_loginConfig.front().slots[9];
+    std::lock_guard<std::mutex> hold(m_loginConfigLock);
+    if (!m_loginConfig.empty())
+        m_loginConfig.front().slots[13] = url;
+}
+
+std::string Login_Set::Login_Set_getHomePageUrl()
+{
+    std::lock_guard<std::mutex> hold(m_loginConfigLock);
+    return m_loginConfig.empty() ? std::string() : m_loginConfig.front().slots[13];
+}
+
+std::string Login_Set::Login_Set_getConfigVersion() { return Login_Set_getFirstConfig().slots[9]; }
+
+LoginInfo Login_Set::Login_Set_getFirstConfig()
+{
+    std::lock_guard<std::mutex> hold(m_loginConfigLock);
+    return m_loginConfig.empty() ? LoginInfo() : m_loginConfig.front();
 }
 
 bool Login_Set::selectedLoginAddress(std::string& hosts, std::string& ports)

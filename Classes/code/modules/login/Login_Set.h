@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,14 @@ public:
     void Login_Set_addConfig(const Config::ConfigInfo& row);
     std::string Login_Set_getConfigVersion();
     const std::vector<LoginInfo>& getLoginConfig() const { return m_loginConfig; }
+    // The first entry's home page URL. The patch worker replaces it with the
+    // version file's download page while the scripts may read it, so both
+    // sides go through one lock; without an entry the setter does nothing.
+    void Login_Set_setHomePageUrl(const std::string& url);
+    std::string Login_Set_getHomePageUrl();
+    // A copy of the first entry (all texts empty when there is none): what the
+    // installer and the patch downloader steer by, fixed at launch.
+    LoginInfo Login_Set_getFirstConfig();
     void Login_Set_doParseServerStr(std::string servers, std::string recent);
     bool Login_Set_parseServerList(const std::string& text);
     void Login_Set_parseLoggedList(const std::string& text);
@@ -187,6 +196,7 @@ private:
     bool m_connectRequested = false;
     int32_t m_currentServerId = 0;
     std::vector<LoginInfo> m_loginConfig;
+    std::mutex m_loginConfigLock;  // guards m_loginConfig against the patch worker's home page write
     std::vector<ServerData> m_servers;
     std::vector<uint16_t> m_recent;
     bool m_connected = false;

@@ -136,8 +136,7 @@ const char* r_GetHomePageUrl(lua_State* L)
 {
     (void)L;
     static std::string text;
-    const auto& config = login()->getLoginConfig();
-    text = config.empty() ? std::string() : config.front().slots[13];
+    text = login()->Login_Set_getHomePageUrl();
     return text.c_str();
 }
 QUIRA_API(GetHomePageUrl)

@@ -1,37 +1,39 @@
 #include "shell/app/StartupWiring.h"
 
-#include <mutex>
 #include <string>
 
 #include "config/ConfigHost.h"
-#include "config/login.h"
 #include "engine/EngineLog.h"
 #include "engine/FileUtils.h"
+#include "engine/UserDefault.h"
 #include "framework/net/NetMessage.h"
+#include "framework/service/Settings.h"
+#include "modules/frame/ProtectedStore.h"
 #include "modules/frame/ScriptEventSink.h"
+#include "modules/frame/UserDefaults.h"
 #include "modules/login/Login_Set.h"
 #include "shell/app/ModuleWorldLinks.h"
 #include "script/controller/CLuaController.h"
 #include "script/controller/QuiraScriptFiles.h"
+#include "script/task/DelayTaskGroupManage.h"
 #include "shell/LoginConfigSource.h"
 #include "shell/patch/ShellPatchStarter.h"
 #include "shell/world/ShellWorldLinks.h"
+#include "ui/UIManager.h"
 
 namespace {
 
-// The first row of the login configuration table, for the installer and the
-// patch downloader (the login module keeps its own copy of the entries).
-class ConfigInfoSource : public LoginConfigSource {
+// The login module's first configuration entry, as Login_Set_loadConfig
+// took it at launch, for the installer and the patch downloader: a data patch
+// that reloads the tables cannot change their course mid-run.
+class LoginModuleConfigSource : public LoginConfigSource {
 public:
-    std::string getConfigVersion() override { return field(&Config::ConfigInfo::release); }
-    std::string getVersionUrl() override { return field(&Config::ConfigInfo::versionUrl); }
-    std::string getPackageUrl() override { return field(&Config::ConfigInfo::packageUrl); }
-    std::string getNoticeUrl() override { return field(&Config::ConfigInfo::noticeUrl); }
-    void setHomePageUrl(const std::string& url) override
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_homePage = url;
-    }
+    std::string getConfigVersion() override { return slot(9); }
+    std::string getVersionUrl() override { return slot(4); }
+    std::string getPackageUrl() override { return slot(5); }
+    std::string getNoticeUrl() override { return slot(15); }
+    // Called on the patch worker; the login module guards the text.
+    void setHomePageUrl(const std::string& url) override { Login_Set::getInstance()->Login_Set_setHomePageUrl(url); }
     // Called on the notice thread: the result first, then the ready flag that
     // the login module's update turns into the notice event.
     void setNoticeResult(bool ok) override
@@ -42,16 +44,39 @@ public:
     }
 
 private:
-    std::string field(ClientString Config::ConfigInfo::*member)
+    static std::string slot(size_t index) { return Login_Set::getInstance()->Login_Set_getFirstConfig().slots[index]; }
+};
+
+// The modules' saved settings are the engine's user defaults.
+class EngineModuleDefaults : public ModuleUserDefaults {
+public:
+    std::string getStringForKey(const std::string& key) override
     {
-        ConfigInfoReader* reader = ConfigInfoReader::create();
-        if (reader->size() == 0) reader->extendedInitial(true);
-        for (const auto& row : reader->records())
-            if (row) return ((*row).*member).str();
-        return std::string();
+        return engine::UserDefault::getInstance()->getStringForKey(key);
     }
-    std::mutex m_lock;
-    std::string m_homePage;
+    void setStringForKey(const std::string& key, const std::string& value) override
+    {
+        engine::UserDefault::getInstance()->setStringForKey(key, value);
+    }
+};
+
+// The remembered password, encrypted under a key file in the engine's
+// writable folder (beside the user defaults). The folder is read at each
+// call, so a host may set it after the wiring.
+class WritableFolderProtectedStore : public ProtectedStore {
+public:
+    bool put(const std::string& name, const std::string& value) override { return store().put(name, value); }
+    bool get(const std::string& name, std::string& value) override { return store().get(name, value); }
+    bool erase(const std::string& name) override { return store().erase(name); }
+
+private:
+    static DesktopProtectedStore store() { return DesktopProtectedStore(writableRoot()); }
+    static std::string writableRoot()
+    {
+        std::string root = engine::FileUtils::getInstance()->getWritablePath();
+        if (root.empty()) root = Tarvik::Settings::instance().get("writableRoot", "");
+        return root.empty() ? std::string(".") : root;
+    }
 };
 
 // Script lookup through the engine's search paths (patch folders first).
@@ -98,7 +123,9 @@ namespace StartupWiring {
 
 void wireShell(WorldLinks* upper)
 {
-    static ConfigInfoSource configSource;
+    static LoginModuleConfigSource configSource;
+    static EngineModuleDefaults moduleDefaults;
+    static WritableFolderProtectedStore protectedStore;
     static EngineScriptFiles scriptFiles;
     static EngineConfigHost configHost;
     static ShellPatchStarter patchStarter;
@@ -112,6 +139,10 @@ void wireShell(WorldLinks* upper)
         net->setGatewayHost(Login_Set::getInstance());
     }
     ScriptEventSink::install();
+    setModuleUserDefaults(&moduleDefaults);
+    setProtectedStore(&protectedStore);
+    Login_Set::setExitDialogHook([] { UIManager::getInstance()->triggerSystemExitEvent(); });
+    setQuiraMessageBox([](const char* text, const char* title) { engine::MessageBox::show(text, title); });
     links.setUpper(upper ? upper : &moduleLinks);
     setWorldLinks(&links);
 }

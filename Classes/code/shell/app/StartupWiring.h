@@ -2,7 +2,9 @@
 // Wires the seams of the lower layers to their real implementations at
 // start-up: the installer's and patch downloader's view of the login
 // configuration, the script controller's file lookup, the gateway session's
-// patch starter and the root world's links.
+// patch starter, the modules' user defaults and protected store, the login
+// module's exit dialog, the task groups' message box and the root world's
+// links.
 class WorldLinks;
 
 namespace StartupWiring {
