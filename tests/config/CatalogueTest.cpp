@@ -134,6 +134,29 @@ TEST(Catalogue, RecordLayouts)
         {"defaultLayer.dat", "u32 str u32"},
         {"ConfigInfo.dat", "u32 str str str str str str str str str str str str str str str"},
         {"ServerInfo.dat", "u32 u32"},
+        {"farmInfo.dat", "u32 u16 u16 vec<{u16 str}>"},
+        {"buildingInfo.dat", "u32 u32 u16 str str vec<{u32 str}> vec<u32> vec<u32>"},
+        {"RankingScrambleInfo.dat", "u32 u16 FixArray<u32,4> vec<u32> u16 u16 u16 u32 u16 u16 FixArray<u32,4> "
+                                    "vec<{u8 u32 vec<u32> vec<u32> u32 u32 u32 vec<{u16 u16 u32 u32}>}>"},
+        {"CombatEngageRuleInfo.dat", "u32 u32 {vec<u16> vec<u8> vec<i32>} vec<u32> vec<i32>"},
+        {"UnitTemplateInfo.dat", "u32 u32 u32"},
+        {"DeployTemplateInfo.dat", "u32 vec<{u32 u8 u32}>"},
+        {"ProduceRuleInfo.dat", "u32 vec<u32> u32 vec<u32> u32 vec<u16> u16 vec<u32> vec<u32> vec<u32>"},
+        {"ProduceOccupyTypeInfo.dat", "u32 vec<u16> vec<u32> vec<u16> u32"},
+        {"ProduceLineTypeInfo.dat", "u16 u16"},
+        {"ProduceAccelerateRuleInfo.dat", "u32 u8 u32 vec<u32>"},
+        {"FundTypeInfo.dat", "u32 u32 u32 u32 u8 u32 u32 str vec<{u32 str}> u32 u32"},
+        {"FundChargingInfo.dat", "u32 u32"},
+        {"FundConvertInfo.dat", "u32 u32 u32 u32 u32 u8 u32"},
+        {"RolePropertyInfo.dat", "u32 u32"},
+        {"CraftInfo.dat", "u32 u8 u32 u32 u32 vec<{u32 vec<{u16 u32 u8}>}> u32"},
+        {"BuildingTypeInfo.dat", "u32 u32"},
+        {"ChapterLevelInfo.dat", "u32 u32 u32 vec<u32> vec<u32> vec<u32> u32 {u32 u32} {u32 u32} {u32 u32} "
+                                 "vec<{u32 str}> u32 u32 str u32 u32 u32 u32 vec<u32> u32"},
+        {"ChapterInfo.dat", "u32 u32 u32 String<64> str vec<u32> u32"},
+        {"AchievementListInfo.dat", "u32 u32 u32 String<64> String<64> vec<u32> vec<u32> str u32"},
+        {"commodityInfo.dat", "u32 u32 u32 str u32 u32 u32 str"},
+        {"shopInfo.dat", "u32 u32 str u32 vec<u32> u32 u32"},
     };
     for (const auto& codec : Config::tableCodecs()) {
         auto it = layouts.find(codec.fileName);

@@ -1,8 +1,12 @@
 #include <random>
 
 #include "ConfigTestSupport.h"
+#include "config/buildings.h"
+#include "config/economy.h"
 #include "config/login.h"
 #include "config/presentation.h"
+#include "config/raids.h"
+#include "config/templates.h"
 #include "config/texts.h"
 
 using namespace configtest;
@@ -10,6 +14,35 @@ using namespace configtest;
 namespace {
 
 class MalformedTables : public ConfigFixture {};
+
+void economySamples(std::vector<std::pair<std::string, std::string>>& s)
+{
+    using namespace Config;
+    using Codec::writeTable;
+    s.emplace_back("farmInfo.dat", writeTable(std::vector<farmInfo>{{1, 2, 3, {{4, ClientString("r")}}}}));
+    s.emplace_back("buildingInfo.dat",
+                   writeTable(std::vector<buildingInfo>{
+                       {1, 2, 3, ClientString("a"), ClientString(""), {{5, ClientString("p")}}, {6, 7}, {8}}}));
+    RankingScrambleInfo raid;
+    raid.id = 1;
+    raid.firstList = {1, 2};
+    raid.sequences.resize(2);
+    raid.sequences[0].challengeCost = {3};
+    raid.sequences[0].robRules = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    s.emplace_back("RankingScrambleInfo.dat", writeTable(std::vector<RankingScrambleInfo>{raid}));
+    s.emplace_back("CombatEngageRuleInfo.dat",
+                   writeTable(std::vector<CombatEngageRuleInfo>{{1, 2, {{3}, {4, 5}, {-6}}, {7}, {-8, 9}}}));
+    s.emplace_back("UnitTemplateInfo.dat", writeTable(std::vector<UnitTemplateInfo>{{1, 2, 3}, {4, 5, 6}}));
+    s.emplace_back("DeployTemplateInfo.dat", writeTable(std::vector<DeployTemplateInfo>{{1, {{2, 1, 3}, {4, 0, 5}}}}));
+    FundTypeInfo fund{1, 2, 3, 4, 0, 5, 6, ClientString("red"), {{1, ClientString("g")}}, 7, 8};
+    s.emplace_back("FundTypeInfo.dat", writeTable(std::vector<FundTypeInfo>{fund}));
+    s.emplace_back("FundChargingInfo.dat", writeTable(std::vector<FundChargingInfo>{{1, 2}, {3, 4}}));
+    s.emplace_back("FundConvertInfo.dat", writeTable(std::vector<FundConvertInfo>{{1, 2, 3, 4, 5, 6, 7}}));
+    s.emplace_back("RolePropertyInfo.dat", writeTable(std::vector<RolePropertyInfo>{{1, 2}, {3, 4}}));
+    CraftInfo craft{1, 0, 2, 3, 4, {{10, {{1, 2, 0}, {3, 4, 1}}}, {20, {}}}, 5};
+    s.emplace_back("CraftInfo.dat", writeTable(std::vector<CraftInfo>{craft}));
+    s.emplace_back("BuildingTypeInfo.dat", writeTable(std::vector<BuildingTypeInfo>{{1, 2}, {3, 4}}));
+}
 
 // Sample records of every table, so mutations start from realistic bytes.
 std::vector<std::pair<std::string, std::string>> samples()
@@ -32,6 +65,7 @@ std::vector<std::pair<std::string, std::string>> samples()
     s.emplace_back("ConfigInfo.dat", writeTable(std::vector<ConfigInfo>{ConfigInfo{}, ConfigInfo{}}));
     s.emplace_back("ServerInfo.dat", writeTable(std::vector<ServerInfo>{{1, 2}, {3, 4}}));
     s.emplace_back("defaultLayer.dat", writeTable(std::vector<defaultLayer>{{1, ClientString("x"), 1}}));
+    economySamples(s);
     return s;
 }
 

@@ -33,6 +33,9 @@ public:
 PlainFileHost g_plainHost;
 ConfigHost* g_host = nullptr;
 
+Services g_unwiredServices;
+Services* g_services = nullptr;
+
 } // namespace
 
 ConfigHost& configHost()
@@ -43,6 +46,30 @@ ConfigHost& configHost()
 void setConfigHost(ConfigHost* host)
 {
     g_host = host;
+}
+
+bool Services::fundExchange(int, int, int, int, int d, int& out, int& out2)
+{
+    out = 0;
+    out2 = d;
+    return false;
+}
+
+void Services::robReputation(uint32_t, int&, int&) {}
+
+int Services::cardGenerationUnitAppearance(int, int)
+{
+    return -1;
+}
+
+Services& services()
+{
+    return g_services ? *g_services : g_unwiredServices;
+}
+
+void setServices(Services* s)
+{
+    g_services = s;
 }
 
 } // namespace Config

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,26 @@ public:
 // logged) until one is installed. Passing nullptr restores the fallback.
 ConfigHost& configHost();
 void setConfigHost(ConfigHost* host);
+
+// What the tables need of the layers above them (script formulas, game
+// modules). Each entry's base form is the answer when nothing is wired: the
+// formula fails, the rob writes nothing, no card appearance can be computed.
+// StartupWiring installs the real ones; tests install fakes.
+class Services {
+public:
+    virtual ~Services() = default;
+    // The fund exchange formula: out = 0 and out2 = d first, then the
+    // formula's two results; false when it cannot run.
+    virtual bool fundExchange(int a, int b, int c, int value, int d, int& out, int& out2);
+    // The reputation that robbing the current raid target in a phase wins.
+    virtual void robReputation(uint32_t phase, int& amount, int& second);
+    // The appearance id of a card at a phase; -1 when it cannot be computed.
+    virtual int cardGenerationUnitAppearance(int card, int phase);
+};
+
+// The installed services; the not-wired answers until one is installed.
+// Passing nullptr restores them.
+Services& services();
+void setServices(Services* services);
 
 } // namespace Config

@@ -1,11 +1,15 @@
 #include "config/catalogue.h"
 
+#include "config/buildings.h"
 #include "config/codec/JsonArchive.h"
 #include "config/codec/SignatureArchive.h"
 #include "config/codec/WriteArchive.h"
+#include "config/economy.h"
 #include "config/login.h"
 #include "config/presentation.h"
+#include "config/raids.h"
 #include "config/reader/LoadingCourse.h"
+#include "config/templates.h"
 #include "config/texts.h"
 #include "framework/service/ModuleCatalogue.h"
 
@@ -20,6 +24,18 @@ namespace Config {
 // The remaining readers, in creation order. Tables of other groups join this
 // list at their place in that order.
 #define KELM_READERS(X)                                                                                              \
+    X(BuildingInfoReader, buildingInfo)                                                                              \
+    X(FarmInfoReader, farmInfo)                                                                                      \
+    X(RankingScrambleInfoReader, RankingScrambleInfo)                                                                \
+    X(CombatEngageRuleInfoReader, CombatEngageRuleInfo)                                                              \
+    X(UnitTemplateInfoReader, UnitTemplateInfo)                                                                      \
+    X(DeployTemplateInfoReader, DeployTemplateInfo)                                                                  \
+    X(FundChargingInfoReader, FundChargingInfo)                                                                      \
+    X(FundTypeInfoReader, FundTypeInfo)                                                                              \
+    X(FundConvertInfoReader, FundConvertInfo)                                                                        \
+    X(CraftInfoReader, CraftInfo)                                                                                    \
+    X(BuildingTypeInfoReader, BuildingTypeInfo)                                                                      \
+    X(RolePropertyInfoReader, RolePropertyInfo)                                                                      \
     X(ClientHintInfoReader, ClientHintInfo)                                                                          \
     X(MaskWordInfoReader, MaskWordInfo)                                                                              \
     X(UIStyleInfoReader, UIStyle)                                                                                    \

@@ -15,6 +15,7 @@
 #include "shell/app/ModuleWorldLinks.h"
 #include "script/controller/CLuaController.h"
 #include "script/controller/QuiraScriptFiles.h"
+#include "script/formula/FormulaServices.h"
 #include "script/task/DelayTaskGroupManage.h"
 #include "shell/LoginConfigSource.h"
 #include "shell/patch/ShellPatchStarter.h"
@@ -130,7 +131,9 @@ void wireShell(WorldLinks* upper)
     static EngineConfigHost configHost;
     static ShellPatchStarter patchStarter;
     static ShellWorldLinks links;
+    static FormulaServices tableServices;
     Config::setConfigHost(&configHost);
+    Config::setServices(&tableServices);
     setLoginConfigSource(&configSource);
     CLuaController::setScriptFiles(&scriptFiles);
     static ModuleWorldLinks moduleLinks;

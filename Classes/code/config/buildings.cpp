@@ -1,0 +1,30 @@
+#include "config/buildings.h"
+
+#include <algorithm>
+
+#include "config/reader/RecordRef.h"
+
+bool Config::buildingInfo::hasType(uint32_t type) const
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+int BuildingInfoReader::initial()
+{
+    DataReaderEx::initial();
+    m_byCard.clear();
+    // Ascending ids: a card listed by several buildings ends on the largest.
+    for (const auto& element : records()) {
+        const Config::buildingInfo& rec = Config::recordRef(element);
+        if (rec.cards.empty()) continue;
+        Pointer p = getItem(rec.id, false);
+        for (uint32_t card : rec.cards) m_byCard[int32_t(card)] = p;
+    }
+    return 0;
+}
+
+BuildingInfoReader::Pointer BuildingInfoReader::getCardToBuildingInfo(int32_t card) const
+{
+    auto it = m_byCard.find(card);
+    return it == m_byCard.end() ? Pointer() : it->second;
+}

@@ -1,0 +1,8 @@
+#include "script/formula/FormulaServices.h"
+
+#include "script/formula/FormulaBridge.h"
+
+bool FormulaServices::fundExchange(int a, int b, int c, int value, int d, int& out, int& out2)
+{
+    return computeFundExchange(a, b, c, value, d, out, out2);
+}

@@ -1,0 +1,48 @@
+// The wiring installs the tables' services: a raid rob of a config table
+// reaches the real formula space.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "config/codec/WriteArchive.h"
+#include "config/raids.h"
+#include "script/controller/CLuaController.h"
+#include "script/space/QuiraSpaceBank.h"
+#include "shell/app/StartupWiring.h"
+#include "shell/world/WorldLinks.h"
+
+namespace {
+
+class NoLinks : public WorldLinks {};
+
+// Runs in a child process: the wiring installs process-wide seams.
+[[noreturn]] void robThroughTheWiring()
+{
+    static NoLinks links;
+    StartupWiring::wireShell(&links);
+    QuiraSpaceBank::getInstance()->initMaxSpaces(2);
+    std::string path = std::string(KELM_SOURCE_DIR) + "/tests/script/fixtures/formula.lua";
+    QuiraSpace* space = QuiraSpaceBank::getInstance()->createSpace("ComputeValue", path.c_str(), 7, nullptr, false);
+    if (!space) std::_Exit(2);
+    CLuaController::Register(space, 13, "ComputeValue", "");
+
+    RankingScrambleInfoReader* reader = RankingScrambleInfoReader::create();
+    Config::RankingScrambleInfo raid;
+    raid.id = 1;
+    raid.sequences.resize(1);
+    raid.sequences[0].robRules = {{2, 3, 10, 20}};
+    std::string bytes = Config::Codec::writeTable(std::vector<Config::RankingScrambleInfo>{raid});
+    if (!reader->load(bytes.data(), bytes.size(), RankingScrambleInfoReader::FileName)) std::_Exit(3);
+    int type = 0, amount = 0;
+    // The fixture formula answers a + b + c + value + d: 10 + 20 + 0 + 5 + 5.
+    bool ok = reader->robFund(0, 2, 5, type, amount);
+    std::_Exit(ok && type == 3 && amount == 40 ? 0 : 1);
+}
+
+}  // namespace
+
+TEST(TableServicesWiring, RaidRobUsesTheFormulaSpace)
+{
+    EXPECT_EXIT(robThroughTheWiring(), ::testing::ExitedWithCode(0), "");
+}
