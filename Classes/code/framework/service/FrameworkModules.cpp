@@ -1,3 +1,4 @@
+#include "framework/config/CommonConfig.h"
 #include "framework/log/Log.h"
 #include "framework/log/LogMonitorBank.h"
 #include "framework/log/LoggerAppenderStorage.h"
@@ -15,6 +16,7 @@ void provideFrameworkModules(ModuleCatalogue& catalogue)
     catalogue.provide(ModuleSlot::LogMonitorBank, "Tarvik::LogMonitorBank", [] { Module<LogMonitorBank>::create(); });
     catalogue.provide(ModuleSlot::LoggerAppenderStorage, "Tarvik::LoggerAppenderStorage",
                       [] { Module<LoggerAppenderStorage>::create(); });
+    catalogue.provide(ModuleSlot::CommonConfig, "CommonConfig", [] { Module<CommonConfig>::create(); });
 }
 
 } // namespace Tarvik
