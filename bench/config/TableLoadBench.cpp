@@ -116,7 +116,7 @@ BENCHMARK(BM_GetItemMiss);
 void BM_StdMapFind(benchmark::State& state)
 {
     std::map<uint32_t, std::shared_ptr<const Config::ServerInfo>> m;
-    for (const auto& rec : lookupTable().records()) m.emplace(rec->id, rec);
+    for (const auto& rec : lookupTable().records()) m.emplace(rec.id, lookupTable().records().share(rec));
     uint32_t i = 0;
     for (auto _ : state) {
         auto it = m.find((i % LookupRecords) * 2);

@@ -27,10 +27,10 @@ TEST_F(Login, RowsInKeyOrderAndTheFieldLayout)
     writeTable<Config::ConfigInfo>("ConfigInfo.dat", {row(7, "r7", "n7"), row(3, "r3", "n3")});
     auto* info = Tarvik::Module<ConfigInfoReader>::m_instance;
     ASSERT_TRUE(info->extendedInitial(false));
-    auto first = *info->records().begin();
-    EXPECT_EQ(3u, first->id);
-    EXPECT_EQ("r3", first->release.str());
-    EXPECT_EQ("n3", first->noticeUrl.str());
+    const auto& first = info->records().front();
+    EXPECT_EQ(3u, first.id);
+    EXPECT_EQ("r3", first.release.str());
+    EXPECT_EQ("n3", first.noticeUrl.str());
     // u32 then fifteen texts, the release fifth and the notice URL last.
     Bytes b;
     b.u32(1).u32(1);

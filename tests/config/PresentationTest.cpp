@@ -81,7 +81,7 @@ TEST_F(Presentation, EveryTableRoundTripsThroughItsReader)
     EXPECT_EQ("c.wav", Tarvik::Module<SoundEffectInfoReader>::m_instance->getItemFromName("click")->file.str());
     // The root world walks the layers in id order.
     std::vector<std::string> layers;
-    for (const auto& l : Tarvik::Module<DefaultLayerInfoReader>::m_instance->records()) layers.push_back(l->name.str());
+    for (const auto& l : Tarvik::Module<DefaultLayerInfoReader>::m_instance->records()) layers.push_back(l.name.str());
     EXPECT_EQ((std::vector<std::string>{"city", "ui"}), layers);
     EXPECT_EQ(1u, Tarvik::Module<DefaultLayerInfoReader>::m_instance->getItemFromName("city")->kind);
 }

@@ -38,8 +38,8 @@ protected:
         EXPECT_EQ(c.ok, fromFile.load(datPath("Case.dat")));
         EXPECT_EQ(c.ok, fromMemory.load(c.bytes.data(), c.bytes.size(), "Case.dat"));
         std::vector<uint32_t> a, b;
-        for (auto& r : fromFile.records()) a.push_back(r->id);
-        for (auto& r : fromMemory.records()) b.push_back(r->id);
+        for (auto& r : fromFile.records()) a.push_back(r.id);
+        for (auto& r : fromMemory.records()) b.push_back(r.id);
         EXPECT_EQ(c.kept, a);
         EXPECT_EQ(c.kept, b);
         if (!c.error.empty()) {
@@ -161,6 +161,32 @@ TEST_F(ReaderFramework, LookupCache)
     EXPECT_EQ("a", one->name.str()); // held records outlive the reload
 }
 
+TEST_F(ReaderFramework, FirstRecordOfAKeyWinsAndRecordsOutliveTheReader)
+{
+    // Out of order, with the repeats far from their first record.
+    std::string t = cat({Bytes().u32(6), hint(3, "first3"), hint(1, "a"), hint(9, "first9"), hint(3, "second3"),
+                         hint(2, "b"), hint(9, "second9")});
+    std::shared_ptr<const ClientHintInfo> held;
+    {
+        Tarvik::DataReader<ClientHintInfo> r;
+        ASSERT_TRUE(r.load(t.data(), t.size(), "t"));
+        std::vector<std::string> names;
+        for (const auto& rec : r.records()) names.push_back(rec.name.str());
+        EXPECT_EQ((std::vector<std::string>{"a", "b", "first3", "first9"}), names);
+        EXPECT_EQ("first9", r.getItem(9)->name.str());
+        EXPECT_FALSE(r.getItem(4));
+        // A second load without a reset only adds keys not loaded yet.
+        std::string more = cat({Bytes().u32(2), hint(4, "d"), hint(1, "other")});
+        ASSERT_TRUE(r.load(more.data(), more.size(), "more"));
+        EXPECT_EQ(5u, r.size());
+        EXPECT_EQ("a", r.getItem(1)->name.str());
+        EXPECT_EQ("d", r.getItem(4)->name.str());
+        held = r.getItem(3);
+    }
+    ASSERT_TRUE(held);
+    EXPECT_EQ("first3", held->name.str());
+}
+
 namespace {
 struct SmallKey {
     uint8_t id = 0;
@@ -181,7 +207,7 @@ TEST_F(ReaderFramework, KeysKeepTheirTypeAndSign)
     std::string sgn = Bytes().u32(3).u32(0).u32(uint32_t(-1)).u32(7);
     Tarvik::DataReader<SignedKey> b;
     ASSERT_TRUE(b.load(sgn.data(), sgn.size(), "s"));
-    EXPECT_EQ(-1, (*b.records().begin())->id); // negative keys sort first
+    EXPECT_EQ(-1, b.records().begin()->id); // negative keys sort first
     EXPECT_TRUE(b.getItem(4294967295u));
 }
 

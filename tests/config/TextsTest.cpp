@@ -167,7 +167,7 @@ TEST_F(Texts, MaskWordsWalkInOrder)
     masks->initial();
     std::vector<std::string> words;
     for (const auto& rec : masks->records())
-        for (const auto& g : rec->groups)
+        for (const auto& g : rec.groups)
             for (const auto& w : g.words) words.push_back(w.word.str());
     EXPECT_EQ((std::vector<std::string>{"x", "bad", "worse"}), words);
 }

@@ -7,7 +7,9 @@ class ClientString {
 public:
     ClientString() = default;
     ClientString(const ClientString&) = default;
+    ClientString(ClientString&&) noexcept = default;
     ClientString& operator=(const ClientString&) = default;
+    ClientString& operator=(ClientString&&) noexcept = default;
     explicit ClientString(const char* text) { setString(text); }
 
     void setString(const char* text) { m_text = text ? text : ""; }

@@ -78,20 +78,15 @@ std::vector<std::string> configReaderOrder()
 
 namespace {
 
-// Keeps every decoded record in file order, duplicates included.
-template <class T> struct RecordList {
-    std::vector<std::shared_ptr<const T>> records;
-    void insert(std::shared_ptr<const T> p) { records.push_back(std::move(p)); }
-};
-
 template <class T>
 bool dumpTable(const std::vector<char>& bytes, const std::string& name, bool names, std::vector<Codec::Json>& out,
                std::string& error)
 {
-    RecordList<T> list;
+    // The course decodes in file order, duplicates included.
+    std::vector<T> list;
     bool ok = true;
     try {
-        Tarvik::DataReaderBufferLoadingCourse<T, RecordList<T>> course(list, bytes.data(), bytes.size(), name);
+        Tarvik::DataReaderBufferLoadingCourse<T> course(list, bytes.data(), bytes.size(), name);
         course.loadCount();
         while (course.loadNextOne()) {
         }
@@ -99,7 +94,7 @@ bool dumpTable(const std::vector<char>& bytes, const std::string& name, bool nam
         error = e.what();
         ok = false;
     }
-    for (const auto& r : list.records) out.push_back(Codec::recordToJson(*r, names));
+    for (const auto& r : list) out.push_back(Codec::recordToJson(r, names));
     return ok;
 }
 

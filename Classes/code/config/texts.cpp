@@ -57,8 +57,8 @@ bool StringTableInfoReader::extendedInitial(bool fallback)
     if (!loadFromFile(fileName(), fallback)) return false;
     m_index.clear();
     for (const auto& rec : records()) {
-        const std::string* text = currentText(*rec);
-        if (text) m_index[rec->id] = parseText(*text);
+        const std::string* text = currentText(rec);
+        if (text) m_index[rec.id] = parseText(*text);
     }
     return true;
 }

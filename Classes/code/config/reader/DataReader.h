@@ -1,31 +1,25 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
-#include <type_traits>
+#include <vector>
+
+#include "config/reader/RecordTable.h"
 
 namespace Tarvik {
 
-// Type of a record's key: its first field, always named `id`.
-template <class T> using RecordKey = std::remove_cv_t<std::remove_reference_t<decltype(std::declval<T&>().id)>>;
-
 // The keyed, immutable record set of one table with a one-entry lookup cache.
+//
+// records() is a contiguous run of `const T&` in ascending key order:
+//     for (const auto& rec : records()) use(rec.id);          // not rec->id
+//     Pointer p = records().share(rec);                        // a shared pointer to one record
+// getItem() hands out shared pointers that outlive a later reload.
 template <class T> class DataReader {
 public:
     using Record = T;
     using Key = RecordKey<T>;
     using Pointer = std::shared_ptr<const T>;
-
-    // Orders records by key with the key's own type and signedness; also
-    // compares against a bare key so lookups need no probe record.
-    struct CmpID {
-        using is_transparent = void;
-        bool operator()(const Pointer& a, const Pointer& b) const { return a->id < b->id; }
-        bool operator()(const Pointer& a, const Key& k) const { return a->id < k; }
-        bool operator()(const Key& k, const Pointer& b) const { return k < b->id; }
-    };
-    using RecordSet = std::set<Pointer, CmpID>;
+    using Records = RecordTable<T>;
 
     DataReader() = default;
     DataReader(const DataReader&) = delete;
@@ -36,7 +30,7 @@ public:
 
     void clearData()
     {
-        m_records.clear();
+        m_records = Records();
         m_cacheValid = false;
         m_cachedId = 0;
         m_cached.reset();
@@ -47,22 +41,26 @@ public:
     Pointer getItem(const uint32_t& id, bool useCache = true)
     {
         if (useCache && m_cacheValid && m_cached && m_cachedId == id) return m_cached;
-        auto it = m_records.find(static_cast<Key>(id));
-        if (it == m_records.end()) return Pointer();
+        const T* rec = m_records.find(static_cast<Key>(id));
+        if (!rec) return Pointer();
         m_cacheValid = true;
         m_cachedId = id;
-        m_cached = *it;
+        m_cached = m_records.share(*rec);
         return m_cached;
     }
 
     // Walked in ascending key order by the tables' own queries.
-    const RecordSet& records() const { return m_records; }
+    const Records& records() const { return m_records; }
     size_t size() const { return m_records.size(); }
 
 protected:
     void invalidateCache() { m_cacheValid = false; }
 
-    RecordSet m_records;
+private:
+    // Records of one load join the set; a key already there keeps its record.
+    void adopt(std::vector<T>&& decoded);
+
+    Records m_records;
     bool m_cacheValid = false;
     uint32_t m_cachedId = 0;
     Pointer m_cached;

@@ -20,27 +20,35 @@ template <class Course> bool runCourse(Course&& course)
 }
 } // namespace DataReaderDetail
 
+template <class T> void DataReader<T>::adopt(std::vector<T>&& decoded)
+{
+    m_records = m_records.mergedWith(std::move(decoded));
+    m_cacheValid = false;
+}
+
 template <class T> bool DataReader<T>::load(const std::string& path)
 {
+    std::vector<T> decoded;
     bool ok = DataReaderDetail::runCourse([&] {
-        std::unique_ptr<DataReaderFileLoadingCourse<T, RecordSet>> course;
-        DataReaderFileLoadingCourse<T, RecordSet>::create(course, m_records, path);
+        std::unique_ptr<DataReaderFileLoadingCourse<T>> course;
+        DataReaderFileLoadingCourse<T>::create(course, decoded, path);
         while (course->loadNextOne()) {
         }
     });
-    m_cacheValid = false;
+    adopt(std::move(decoded));
     return ok;
 }
 
 template <class T> bool DataReader<T>::load(const char* bytes, size_t size, const std::string& name)
 {
+    std::vector<T> decoded;
     bool ok = DataReaderDetail::runCourse([&] {
-        DataReaderBufferLoadingCourse<T, RecordSet> course(m_records, bytes, size, name);
+        DataReaderBufferLoadingCourse<T> course(decoded, bytes, size, name);
         course.loadCount();
         while (course.loadNextOne()) {
         }
     });
-    m_cacheValid = false;
+    adopt(std::move(decoded));
     return ok;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "config/codec/WriteArchive.h"
 #include "config/reader/LoadingStreamer.h"
 #include "config/reader/ReadArchive.h"
 #include "framework/stream/Exceptions.h"
@@ -11,7 +14,9 @@
 namespace Tarvik {
 
 // One pass over a table's bytes: the record count, then one record per step.
-template <class T, class RecordSet> class DataReaderLoadingCourse {
+// Records are decoded in file order into the reader's staging vector; the
+// reader orders them by key and keeps the first of every key afterwards.
+template <class T> class DataReaderLoadingCourse {
 public:
     virtual ~DataReaderLoadingCourse() = default;
 
@@ -22,6 +27,9 @@ public:
         } catch (const OutOfBoundException&) {
             throw OutOfBoundException("\"%s\":Can't load data count", m_name.c_str());
         }
+        // Room for every record at once, but never more than the bytes left
+        // can hold: a corrupt count must not size an allocation.
+        m_out.reserve(m_out.size() + size_t(std::min<uint64_t>(m_count, m_streamer->bytesLeft() / minRecordBytes())));
     }
 
     // 1 after decoding one record, 0 when the data ended cleanly after the
@@ -36,15 +44,15 @@ public:
         if (m_loaded >= m_count)
             throw OutOfBoundException("\"%s\"(%d/%d):Source Large than data count", m_name.c_str(), int(m_loaded),
                                       int(m_count));
-        auto rec = std::make_shared<T>();
+        m_out.emplace_back();
         try {
             Config::Codec::ReadArchive a(m_streamer->stream());
-            rec->fields(a);
+            m_out.back().fields(a);
         } catch (const OutOfBoundException& e) {
+            m_out.pop_back();
             throw OutOfBoundException("\"%s\"(%d/%d):%s", m_name.c_str(), int(m_loaded), int(m_count), e.what());
         }
         ++m_loaded;
-        m_set.insert(std::shared_ptr<const T>(std::move(rec)));
         return 1;
     }
 
@@ -52,34 +60,42 @@ public:
     uint32_t loaded() const { return m_loaded; }
 
 protected:
-    DataReaderLoadingCourse(RecordSet& set, DataDynamicStreamer* streamer, std::string name)
-        : m_set(set), m_streamer(streamer), m_name(std::move(name))
+    DataReaderLoadingCourse(std::vector<T>& out, DataDynamicStreamer* streamer, std::string name)
+        : m_out(out), m_streamer(streamer), m_name(std::move(name))
     {
     }
 
-    RecordSet& m_set;
+    // The encoded size of a record with every text and list empty.
+    static uint64_t minRecordBytes()
+    {
+        static const uint64_t bytes = std::max<size_t>(1, Config::Codec::writeRecord(T{}).size());
+        return bytes;
+    }
+
+    std::vector<T>& m_out;
     DataDynamicStreamer* m_streamer;
     std::string m_name;
     uint32_t m_count = 0;
     uint32_t m_loaded = 0;
 };
 
-template <class T, class RecordSet> class DataReaderFileLoadingCourse : public DataReaderLoadingCourse<T, RecordSet> {
+template <class T> class DataReaderFileLoadingCourse : public DataReaderLoadingCourse<T> {
 public:
     static constexpr uint32_t BufferSize = 16384;
 
-    static void create(std::unique_ptr<DataReaderFileLoadingCourse>& out, RecordSet& set, const std::string& path)
+    static void create(std::unique_ptr<DataReaderFileLoadingCourse>& course, std::vector<T>& records,
+                       const std::string& path)
     {
-        out.reset();
+        course.reset();
         FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) throw OutOfBoundException("\"%s\": Can't open file", path.c_str());
-        out.reset(new DataReaderFileLoadingCourse(set, f, path));
-        out->loadCount();
+        course.reset(new DataReaderFileLoadingCourse(records, f, path));
+        course->loadCount();
     }
 
 private:
-    DataReaderFileLoadingCourse(RecordSet& set, FILE* f, const std::string& path)
-        : DataReaderLoadingCourse<T, RecordSet>(set, nullptr, path), m_file(f, BufferSize)
+    DataReaderFileLoadingCourse(std::vector<T>& out, FILE* f, const std::string& path)
+        : DataReaderLoadingCourse<T>(out, nullptr, path), m_file(f, BufferSize)
     {
         this->m_streamer = &m_file;
     }
@@ -87,11 +103,10 @@ private:
     FileLoadingStreamer m_file;
 };
 
-template <class T, class RecordSet>
-class DataReaderBufferLoadingCourse : public DataReaderLoadingCourse<T, RecordSet> {
+template <class T> class DataReaderBufferLoadingCourse : public DataReaderLoadingCourse<T> {
 public:
-    DataReaderBufferLoadingCourse(RecordSet& set, const char* bytes, size_t size, const std::string& name)
-        : DataReaderLoadingCourse<T, RecordSet>(set, nullptr, name), m_buffer(bytes, size)
+    DataReaderBufferLoadingCourse(std::vector<T>& out, const char* bytes, size_t size, const std::string& name)
+        : DataReaderLoadingCourse<T>(out, nullptr, name), m_buffer(bytes, size)
     {
         this->m_streamer = &m_buffer;
     }

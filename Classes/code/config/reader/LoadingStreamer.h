@@ -26,6 +26,8 @@ public:
     bool onReadOutOfBound(BufferStream&, size_t) override { return false; }
     void onException(BufferStream&, const char*) override {}
     virtual bool hasUnreadData() { return m_stream.getRemainingReadSize() > 0; }
+    // Bytes that reads can still get, buffered or not.
+    virtual uint64_t bytesLeft() { return m_stream.getRemainingReadSize(); }
 };
 
 // Reads a table file through one buffer refilled in place; grows it only
@@ -46,6 +48,7 @@ public:
 
     bool onReadOutOfBound(BufferStream& stream, size_t missing) override;
     bool hasUnreadData() override;
+    uint64_t bytesLeft() override { return unread() + (m_fileRead < m_fileSize ? m_fileSize - m_fileRead : 0); }
 
     uint32_t capacity() const { return m_capacity; }
 

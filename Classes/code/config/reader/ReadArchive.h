@@ -23,6 +23,7 @@ public:
         v.clear();
         uint8_t count = 0;
         m_s.readData(&count, 1);
+        v.reserve(count);
         for (unsigned i = 0; i < count; ++i) {
             typename V::value_type e{};
             visitValue(*this, e);

@@ -158,7 +158,7 @@ bool Login_Set::Login_Set_loadConfig()
     ConfigInfoReader* reader = Tarvik::Module<ConfigInfoReader>::create();
     reader->extendedInitial(true);
     for (const auto& row : reader->records())
-        Login_Set_addConfig(*row);
+        Login_Set_addConfig(row);
     return !m_loginConfig.empty();
 }
 

@@ -86,10 +86,8 @@ std::vector<RootLayerRecord> ShellWorldLinks::rootLayerRecords()
 {
     std::vector<RootLayerRecord> out;
     DefaultLayerInfoReader* reader = DefaultLayerInfoReader::create();
-    for (const auto& record : reader->records()) {
-        if (!record) continue;
-        out.push_back(RootLayerRecord{record->id, record->name.str(), record->kind});
-    }
+    for (const auto& record : reader->records())
+        out.push_back(RootLayerRecord{record.id, record.name.str(), record.kind});
     return out;
 }
 
