@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -283,6 +284,13 @@ TEST(GateWayMaskKeyTest, LoadsOnlyAFileOfTheExactSize) {
     EXPECT_FALSE(GateWayMaskKey::load(write("long", 1270), error));
     EXPECT_FALSE(GateWayMaskKey::load((dir / "missing").string(), error));
     EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
+    // A FIFO (which would block the read for ever) or a folder is refused at once.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder");
+    for (const char* name : {"fifo", "folder"}) {
+        EXPECT_FALSE(GateWayMaskKey::load((dir / name).string(), error)) << name;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
 
     std::string path = (dir / "good").string();
     {

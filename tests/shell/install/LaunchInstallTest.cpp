@@ -125,22 +125,32 @@ TEST_F(Install, AReleaseChangeReinstallsButKeepsTheRecordedPatch) {
 }
 
 TEST_F(Install, UnpackFailuresMapToTheirReportsAndForceTheNextInstall) {
+    const std::string body = testzip::noise(20000, 4);
     struct Case {
         const char* what;
         std::vector<testzip::Entry> entries;
         const char* report;
         int error;
+        std::vector<std::string> toolOptions;  // when set, the zip tool appends one more entry
     };
     const std::vector<Case> cases = {
-        {"folder in the way", {{"assets/Resources/a", "f"}, {"assets/Resources/a/b", "x"}}, "install_failstorage", -9},
-        {"file in the way", {{"assets/Resources/d/", ""}, {"assets/Resources/d", "x"}}, "install_failstorage", -15},
-        {"escaping name", {{"assets/Resources/../../../escape.txt", "x"}}, "install_failcode", -12},
-        {"damaged entry", {{"assets/Resources/bad.txt", "data", false, true}}, "install_failcode", -14},
+        {"folder in the way", {{"assets/Resources/a", "f"}, {"assets/Resources/a/b", "x"}}, "install_failstorage", -9, {}},
+        {"file in the way", {{"assets/Resources/d/", ""}, {"assets/Resources/d", "x"}}, "install_failstorage", -15, {}},
+        {"escaping name", {{"assets/Resources/../../../escape.txt", "x"}}, "install_failcode", -12, {}},
+        {"damaged entry", {{"assets/Resources/bad.txt", "data", false, true}}, "install_failcode", -14, {}},
+        {"entry shorter than declared", {{"assets/Resources/cut.txt", body, false, false, 30000}},
+         "install_failcode", -14, {}},
+        {"bzip2 entry", {{"assets/Resources/ok.txt", "fine"}}, "install_failcode", -14, {"-Z", "bzip2"}},
+        {"encrypted entry", {{"assets/Resources/ok.txt", "fine"}}, "install_failcode", -14, {"-P", "secret"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         newProcess();
         usePackage(c.entries);
+        if (!c.toolOptions.empty()) {
+            ASSERT_TRUE(testzip::writeWithTool(tmp.path() + "app.apk", {{"assets/Resources/more.txt", body}},
+                                               c.toolOptions));
+        }
         inst().setEndHoldMs(0);
         ASSERT_TRUE(inst().initialSystemStorage());
         ASSERT_TRUE(inst().startAsynInitial());
@@ -153,6 +163,9 @@ TEST_F(Install, UnpackFailuresMapToTheirReportsAndForceTheNextInstall) {
         EXPECT_EQ(LaunchInitialManager::PREPARED, inst().getState());
         EXPECT_EQ("", ud()->getStringForKey("initial-installed-version"));
         EXPECT_FALSE(testfs::exists(workingFolder() + "escape.txt"));
+        if (!c.toolOptions.empty()) {
+            EXPECT_EQ(0, testfs::countFiles(installFolder()));
+        }
     }
     // A missing package cannot be opened.
     newProcess();

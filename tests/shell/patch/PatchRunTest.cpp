@@ -340,6 +340,46 @@ TEST_F(PatchRun, BrokenPackagesFailWithTheUnpackCodeAndApplyForgetsTheVersion) {
     }
 }
 
+TEST_F(PatchRun, PackagesThatCannotBeUnpackedWholeAreNotRecordedAsApplied) {
+    auto& tls = testhttp::NginxTls::shared();
+    const std::string body = testzip::noise(20000, 21);
+    struct Case {
+        const char* version;
+        std::vector<testzip::Entry> plain;
+        std::vector<std::string> toolOptions;  // when set, the zip tool appends one more entry
+    };
+    const std::vector<Case> cases = {
+        {"bzip2", {{"first.txt", "fine"}}, {"-Z", "bzip2"}},
+        {"encrypted", {{"first.txt", "fine"}}, {"-P", "secret"}},
+        {"short", {{"first.txt", "fine"}, {"short.txt", body, false, false, 20010}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::string folder = tls.root() + "unreadable/" + c.version + "/";
+        ::mkdir((tls.root() + "unreadable").c_str(), 0755);
+        ::mkdir(folder.c_str(), 0755);
+        ::unlink((folder + "patch.zip").c_str());
+        ASSERT_TRUE(testzip::write(folder + "patch.zip", c.plain));
+        if (!c.toolOptions.empty()) {
+            ASSERT_TRUE(testzip::writeWithTool(folder + "patch.zip", {{"more.txt", body}}, c.toolOptions));
+        }
+        newProcess();
+        prepare("v0");
+        const std::string text = std::string("KelmBinaryRelease = R1\nKelmGameVer = ") + c.version +
+                                 "\nVerList = v0," + c.version + "\nPatchUrl = " + tls.url("/unreadable/") + "\n";
+        ASSERT_TRUE(run(serveVersion(std::string("unreadable-") + c.version, text)));
+        EXPECT_EQ(-14, mgr().getLastError());
+        EXPECT_EQ("patch_failcode", progress().report);
+        EXPECT_TRUE(progress().finished.empty());
+        if (!c.toolOptions.empty()) {
+            EXPECT_FALSE(testfs::exists(patchFolder() + "first.txt"));
+        }
+        mgr().applyPatch();
+        EXPECT_EQ("", mgr().getRecordedPatchVersion());
+        EXPECT_EQ("", ud()->getStringForKey("patch-current-version"));
+    }
+}
+
 TEST_F(PatchRun, DeletePatchClearsTheRecordAndTheFolder) {
     prepare("");
     ASSERT_TRUE(run(serveVersion("del", versionText("v1", "v1"))));

@@ -140,6 +140,44 @@ TEST_F(Uncompress, ResultCodes) {
     EXPECT_EQ(2u, rec.files.size());
 }
 
+TEST_F(Uncompress, EntriesThatCannotBeReadAsPlainBytesFailAsEntryErrors) {
+    const std::string body = testzip::noise(20000, 11);
+    struct Case {
+        const char* what;
+        std::vector<Entry> plain;       // written first, with minizip
+        std::vector<Entry> byTool;      // then appended by the zip tool
+        std::vector<std::string> options;
+        bool nothingWritten;            // refused before the first file
+    };
+    const std::vector<Case> cases = {
+        {"bzip2 after a deflated entry", {{"first.txt", "fine"}}, {{"b.txt", body}}, {"-Z", "bzip2"}, true},
+        {"encrypted", {{"first.txt", "fine"}}, {{"e.txt", body}}, {"-P", "secret"}, true},
+        {"declared larger than its data", {{"first.txt", "fine"}, {"short.txt", body, false, false, 20010}}, {}, {},
+         false},
+        {"declared smaller than its data", {{"long.txt", body, false, false, 19990}}, {}, {}, false},
+        {"declared larger, CRC wrong as well", {{"short.txt", body, false, true, 20010}}, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testfs::removeTree(dest());
+        ::unlink(zip().c_str());
+        ASSERT_TRUE(testzip::write(zip(), c.plain));
+        if (!c.byTool.empty()) {
+            ASSERT_TRUE(testzip::writeWithTool(zip(), c.byTool, c.options));
+        }
+        EXPECT_EQ(7, StroageOperateProgress::uncompress(zip(), dest(), nullptr));
+        if (c.nothingWritten) {
+            EXPECT_EQ(0, testfs::countFiles(dest()));
+        }
+    }
+    // The same tool's deflated archive unpacks: the checks refuse only what they must.
+    testfs::removeTree(dest());
+    ::unlink(zip().c_str());
+    ASSERT_TRUE(testzip::writeWithTool(zip(), {{"d/t.txt", body}}, {"-9"}));
+    ASSERT_EQ(0, StroageOperateProgress::uncompress(zip(), dest(), nullptr));
+    EXPECT_EQ(body, readFile(dest() + "d/t.txt"));
+}
+
 TEST_F(Uncompress, DamagedDirectoryAndLocalHeaders) {
     ASSERT_TRUE(testzip::write(zip(), {{"one.txt", "1111"}, {"two.txt", "2222"}}));
     std::string bytes = readFile(zip());

@@ -426,8 +426,10 @@ TEST_F(WorldTest, NoLoginConfigFailsTheScene)
         bool loginLoadConfig() override { return false; }
     } none;
     setWorldLinks(&none);
-    EXPECT_EQ(nullptr, LoskarWorld::scene());
+    // Nothing is left for a pool that no frame will drain after a failed launch.
     engine::AutoreleasePool::instance().drain();
+    EXPECT_EQ(nullptr, LoskarWorld::scene());
+    EXPECT_EQ(0u, engine::AutoreleasePool::instance().size());
     setWorldLinks(&links);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unzip.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,10 @@ namespace {
 // Unix "made by" host and the file-type bits kept in the high half of the
 // external attributes.
 constexpr unsigned kUnixHost = 3;
+// Only stored and deflated entries can be read; bit 0 of the flags marks an
+// encrypted entry, which would come out as cipher text.
+constexpr unsigned long kMethodStored = 0, kMethodDeflated = Z_DEFLATED;
+constexpr unsigned long kFlagEncrypted = 1;
 
 bool isSymlinkEntry(const unz_file_info64& info) {
     if ((info.version >> 8) != kUnixHost) return false;
@@ -71,20 +76,27 @@ std::vector<std::string> splitParts(const std::string& path) {
 }
 
 // Copies the current (already opened) entry into fd, reporting the ratio.
-int copyEntry(unzFile zf, int fd, uint64_t size, UncompressProgressCallback* cb) {
+// The bytes written and their CRC must match the entry's header: the
+// library checks the CRC only once the declared size has been read, so an
+// entry whose data ends early would otherwise pass.
+int copyEntry(unzFile zf, int fd, const unz_file_info64& info, UncompressProgressCallback* cb) {
     std::vector<char> buf(StroageOperateProgress::kChunkSize);
     uint64_t written = 0;
-    const double denom = static_cast<double>(size) + 1.0;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const double denom = static_cast<double>(info.uncompressed_size) + 1.0;
     for (;;) {
         int n = unzReadCurrentFile(zf, buf.data(), static_cast<unsigned>(buf.size()));
         if (n < 0) return StroageOperateProgress::UNCOMPRESS_ENTRY_FAILED;
         if (n == 0) break;
         if (!writeAll(fd, buf.data(), static_cast<size_t>(n)))
             return StroageOperateProgress::UNCOMPRESS_WRITE_FAILED;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buf.data()), static_cast<uInt>(n));
         written += static_cast<uint64_t>(n);
         if (!cb->onCurrentUncompressProgressRatio((static_cast<double>(written) + 1.0) / denom))
             return StroageOperateProgress::UNCOMPRESS_STOPPED;
     }
+    if (written != info.uncompressed_size || crc != info.crc)
+        return StroageOperateProgress::UNCOMPRESS_ENTRY_FAILED;
     if (!cb->onCurrentUncompressProgressRatio((static_cast<double>(written) + 1.0) / denom))
         return StroageOperateProgress::UNCOMPRESS_STOPPED;
     return StroageOperateProgress::UNCOMPRESS_OK;
@@ -92,7 +104,7 @@ int copyEntry(unzFile zf, int fd, uint64_t size, UncompressProgressCallback* cb)
 
 // Writes one file entry to target; the entry is opened and closed here so a
 // CRC mismatch found at close is reported as an entry failure.
-int spreadEntry(unzFile zf, const std::string& target, uint64_t size,
+int spreadEntry(unzFile zf, const std::string& target, const unz_file_info64& info,
                 UncompressProgressCallback* cb) {
     if (unzOpenCurrentFile(zf) != UNZ_OK) return StroageOperateProgress::UNCOMPRESS_ENTRY_FAILED;
     int result = StroageOperateProgress::UNCOMPRESS_OK;
@@ -104,7 +116,7 @@ int spreadEntry(unzFile zf, const std::string& target, uint64_t size,
         } else if (!cb->onCurrentUncompressProgressRatio(0.0)) {
             result = StroageOperateProgress::UNCOMPRESS_STOPPED;
         } else {
-            result = copyEntry(zf, out.fd, size, cb);
+            result = copyEntry(zf, out.fd, info, cb);
         }
         if (out.fd >= 0) {
             int fd = out.fd;
@@ -128,6 +140,57 @@ bool StroageOperateProgress::isSafeEntryName(const std::string& name) {
     return true;
 }
 
+namespace {
+
+// The current entry's header and name. Result 5 for an unreadable header, or
+// a name that would arrive cut short or with a NUL inside (either would land
+// on the wrong path).
+int readEntryHeader(unzFile zf, unz_file_info64& info, std::string& name) {
+    char nameBuf[StroageOperateProgress::kMaxEntryName + 1] = {0};
+    if (unzGetCurrentFileInfo64(zf, &info, nameBuf, sizeof nameBuf, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return StroageOperateProgress::UNCOMPRESS_HEADER_FAILED;
+    if (info.size_filename > StroageOperateProgress::kMaxEntryName || std::strlen(nameBuf) != info.size_filename)
+        return StroageOperateProgress::UNCOMPRESS_HEADER_FAILED;
+    name.assign(nameBuf, info.size_filename);
+    return StroageOperateProgress::UNCOMPRESS_OK;
+}
+
+// Whether an entry under the filter may be written: a name that stays inside
+// the target and is no link (else 5), stored or deflated and not encrypted
+// (else 7: it cannot be read as plain bytes).
+int checkEntry(const unz_file_info64& info, const std::string& name, const std::string& rest) {
+    if (!StroageOperateProgress::isSafeEntryName(name) || !StroageOperateProgress::isSafeEntryName(rest) ||
+        isSymlinkEntry(info))
+        return StroageOperateProgress::UNCOMPRESS_HEADER_FAILED;
+    if ((info.compression_method != kMethodStored && info.compression_method != kMethodDeflated) ||
+        (info.flag & kFlagEncrypted) != 0)
+        return StroageOperateProgress::UNCOMPRESS_ENTRY_FAILED;
+    return StroageOperateProgress::UNCOMPRESS_OK;
+}
+
+bool underFilter(const std::string& name, const std::string& filter) {
+    return name.compare(0, filter.size(), filter) == 0;
+}
+
+// Checks every entry under the filter before anything is written, so a
+// package that cannot be unpacked whole leaves no file behind.
+int checkArchive(unzFile zf, const std::string& filter) {
+    int step = unzGoToFirstFile(zf);
+    while (step != UNZ_END_OF_LIST_OF_FILE) {
+        if (step != UNZ_OK) return StroageOperateProgress::UNCOMPRESS_NEXT_FAILED;
+        unz_file_info64 info;
+        std::string name;
+        int r = readEntryHeader(zf, info, name);
+        if (r == StroageOperateProgress::UNCOMPRESS_OK && underFilter(name, filter))
+            r = checkEntry(info, name, name.substr(filter.size()));
+        if (r != StroageOperateProgress::UNCOMPRESS_OK) return r;
+        step = unzGoToNextFile(zf);
+    }
+    return StroageOperateProgress::UNCOMPRESS_OK;
+}
+
+}  // namespace
+
 int StroageOperateProgress::uncompress(const std::string& archivePath, const std::string& destIn,
                                        UncompressProgressCallback* callback) {
     UncompressProgressCallback fallback;
@@ -148,25 +211,21 @@ int StroageOperateProgress::uncompress(const std::string& archivePath, const std
 
     std::string filter = cb->getUncompressPathFilter();
     if (!filter.empty() && filter.back() != '/') filter += '/';
+    const int checked = checkArchive(zip.zf, filter);
+    if (checked != UNCOMPRESS_OK) return checked;
 
     std::set<std::string> madeFolders;
     int step = unzGoToFirstFile(zip.zf);
     while (step != UNZ_END_OF_LIST_OF_FILE) {
         if (step != UNZ_OK) return UNCOMPRESS_NEXT_FAILED;
         unz_file_info64 info;
-        char nameBuf[kMaxEntryName + 1] = {0};
-        if (unzGetCurrentFileInfo64(zip.zf, &info, nameBuf, sizeof nameBuf, nullptr, 0, nullptr,
-                                    0) != UNZ_OK)
-            return UNCOMPRESS_HEADER_FAILED;
-        // A longer name would arrive cut short and land on the wrong path; a
-        // NUL inside it would do the same.
-        if (info.size_filename > kMaxEntryName || std::strlen(nameBuf) != info.size_filename)
-            return UNCOMPRESS_HEADER_FAILED;
-        const std::string name(nameBuf, info.size_filename);
-        if (name.compare(0, filter.size(), filter) == 0) {
+        std::string name;
+        int r = readEntryHeader(zip.zf, info, name);
+        if (r != UNCOMPRESS_OK) return r;
+        if (underFilter(name, filter)) {
             const std::string rest = name.substr(filter.size());
-            if (!isSafeEntryName(name) || !isSafeEntryName(rest) || isSymlinkEntry(info))
-                return UNCOMPRESS_HEADER_FAILED;
+            r = checkEntry(info, name, rest);
+            if (r != UNCOMPRESS_OK) return r;
             std::string fileName;
             const std::string folder = splitPathDirectory(rest, fileName);
             if (!folder.empty() && madeFolders.insert(folder).second &&
@@ -177,7 +236,7 @@ int StroageOperateProgress::uncompress(const std::string& archivePath, const std
                         fileName, static_cast<uint32_t>(info.compressed_size),
                         static_cast<uint32_t>(info.uncompressed_size)))
                     return UNCOMPRESS_STOPPED;
-                int r = spreadEntry(zip.zf, dest + rest, info.uncompressed_size, cb);
+                r = spreadEntry(zip.zf, dest + rest, info, cb);
                 if (r != UNCOMPRESS_OK) return r;
             }
         }

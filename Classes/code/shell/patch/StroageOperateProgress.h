@@ -16,7 +16,8 @@ public:
         UNCOMPRESS_DIRECTORY_FAILED = 4,// its directory cannot be read
         UNCOMPRESS_HEADER_FAILED = 5,   // an entry header is unreadable or its name unusable
         UNCOMPRESS_NEXT_FAILED = 6,     // the next entry cannot be reached
-        UNCOMPRESS_ENTRY_FAILED = 7,    // an entry cannot be opened or read, or fails its CRC
+        UNCOMPRESS_ENTRY_FAILED = 7,    // an entry cannot be opened or read (a method other than stored or
+                                        // deflate, encrypted), or its size or CRC differs from its header
         UNCOMPRESS_WRITE_FAILED = 8,    // a file cannot be created or written
     };
 
@@ -26,7 +27,8 @@ public:
     // Unpacks the entries under the callback's filter (prefix removed) into
     // dest. Entry names that are absolute, hold a ".." part, exceed the name
     // limit or are symbolic links are refused (result 5); nothing is ever
-    // written outside dest.
+    // written outside dest. Every entry under the filter is checked before the
+    // first file is written, so a refused name or method leaves nothing behind.
     static int uncompress(const std::string& archivePath, const std::string& dest,
                           UncompressProgressCallback* callback);
 

@@ -61,9 +61,12 @@ void LoskarWorld::resetFirstTime(bool on) { s_firstTime = on; }
 
 engine::Scene* LoskarWorld::scene()
 {
-    engine::Scene* scene = engine::Scene::create();
+    // The world first: a world that fails to start leaves no scene behind in
+    // the autorelease pool, which nothing drains once the launch has stopped.
     LoskarWorld* world = create();
-    if (!scene || !world) return nullptr;
+    if (!world) return nullptr;
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
     scene->addChild(world);
     return scene;
 }
