@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "config/reader/RecordRef.h"
-
 bool Config::buildingInfo::hasType(uint32_t type) const
 {
     return std::find(types.begin(), types.end(), type) != types.end();
@@ -14,10 +12,9 @@ int BuildingInfoReader::initial()
     DataReaderEx::initial();
     m_byCard.clear();
     // Ascending ids: a card listed by several buildings ends on the largest.
-    for (const auto& element : records()) {
-        const Config::buildingInfo& rec = Config::recordRef(element);
+    for (const auto& rec : records()) {
         if (rec.cards.empty()) continue;
-        Pointer p = getItem(rec.id, false);
+        Pointer p = records().share(rec);
         for (uint32_t card : rec.cards) m_byCard[int32_t(card)] = p;
     }
     return 0;

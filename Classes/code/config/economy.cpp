@@ -1,7 +1,5 @@
 #include "config/economy.h"
 
-#include "config/reader/RecordRef.h"
-
 namespace {
 
 // Walks the registered reader's records in ascending id order until `visit`
@@ -10,8 +8,8 @@ template <class R, class F> void walkRegistered(F visit)
 {
     const R* reader = Tarvik::Module<R>::m_instance;
     if (!reader) return;
-    for (const auto& element : reader->records())
-        if (visit(Config::recordRef(element))) return;
+    for (const auto& rec : reader->records())
+        if (visit(rec)) return;
 }
 
 template <class R, class F> typename R::Pointer firstRegistered(F match)
@@ -19,7 +17,7 @@ template <class R, class F> typename R::Pointer firstRegistered(F match)
     typename R::Pointer found;
     walkRegistered<R>([&](const typename R::Record& rec) {
         if (!match(rec)) return false;
-        found = Tarvik::Module<R>::m_instance->getItem(rec.id, false);
+        found = Tarvik::Module<R>::m_instance->records().share(rec);
         return true;
     });
     return found;
@@ -115,10 +113,8 @@ int CraftInfoReader::initial()
 {
     DataReaderEx::initial();
     m_byCapsule.clear();
-    for (const auto& element : records()) {
-        const Config::CraftInfo& craft = Config::recordRef(element);
+    for (const auto& craft : records())
         if (craft.capsule != 0) m_byCapsule[int32_t(craft.capsule)] = int32_t(craft.id);
-    }
     return 0;
 }
 
