@@ -3,6 +3,7 @@
 #include "ConfigTestSupport.h"
 #include "config/buildings.h"
 #include "config/economy.h"
+#include "config/codec/Json.h"
 #include "config/login.h"
 #include "config/presentation.h"
 #include "config/raids.h"
@@ -44,6 +45,53 @@ void economySamples(std::vector<std::pair<std::string, std::string>>& s)
     s.emplace_back("BuildingTypeInfo.dat", writeTable(std::vector<BuildingTypeInfo>{{1, 2}, {3, 4}}));
 }
 
+// The card tables from their readable rows; the rule tables' fixed arrays of
+// 17 functions are cut short by the truncations.
+std::vector<std::pair<std::string, std::string>> cardSamples()
+{
+    auto rules = [](const char* one) {
+        std::string s;
+        for (int i = 0; i < 17; ++i) s += (i ? "," : "") + std::string(one);
+        return "[" + s + "]";
+    };
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"FeatureCalculateInfo.dat", "[91,[3,[[1,2],[2,1]]]]"},
+        {"AttributeGrowthRuleInfo.dat", "[1," + rules("[1,[[1,10],[2,3]]]") + "]"},
+        {"ConvertCalculateInfo.dat", "[1,[2,[[1,2]]]]"},
+        {"AttributeConvertRuleInfo.dat", "[-1," + rules("[2,[[1,2]]]") + "]"},
+        {"CapsuleFacultyTrainInfo.dat", "[4,[12001001],[1],[3],[1],[2],[[5,1,0]],[[5,1]],[[[[1,50]],[303],1,2]],[7],[303],[8]]"},
+        {"PhaseInfo.dat", "[-2,1]"},
+        {"UnitAppearanceInfo.dat", R"([201,3001,1001,1,1,1,1,"icon","big","small","battle"])"},
+        {"nakeTalentInfo.dat", "[11,[[[[1,31],[2,32]],1]]]"},
+        {"nakeSkillInfo.dat", "[21,[[61,3,1],[62,4,2]]]"},
+        {"CapsuleInfo.dat", R"([12,[[5,7,1,1,1,1,2,11,10,21,10,30,41,0,51,"young"],[0,7,2,2,1,1,2,12,20,22,20,60,41,0,51,"x"]]])"},
+        {"FacultyTrendGroupInfo.dat", "[31,[[1,64,2],[2,0,3]]]"},
+        {"StarsUpgradeInfo.dat", "[12,[[1,201,61,[0,1,1,1],[301]],[2,202,62,[67,1,1,1],[302,303]]]]"},
+        {"FieldDeployIndexInfo.dat", "[1,0,0]"},
+        {"FormationTypeInfo.dat", "[1,[[5,[[1,2]],[[0,[1,2]],[1,[1]]]]]]"},
+        {"AttributeGrowthTemplateInfo.dat", "[51," + rules("[1,0,10000,100]") + "]"},
+        {"SkillGrowthTemplateInfo.dat", "[61,1101,0,0,[[[[7001,1]]],[[[7001,2]]]]]"},
+        {"FacultyGrowthRuleInfo.dat", "[81,[[0],[100],[300]]]"},
+        {"UnitTraitTypeInfo.dat", "[-1,0]"},
+        {"UnitTraitGrowthRuleInfo.dat", "[41,[[2,91,10000,3]]]"},
+        {"GradeInfo.dat", R"([1,1501,[[1,"grade_1"]]])"},
+        {"RaceInfo.dat", R"([1,1401,"race","egg","plate",[[1,"bg"]]])"},
+        {"AttackType.dat", R"([1,1301,"melee","battle_melee"])"},
+        {"CapsuleTraitInfo.dat", "[12001001,1,3,[[1,81,50]]]"},
+        {"RareType.dat", R"([1,1201,"white",[[1,"small"],[2,"big"]]])"},
+        {"CapsuleGongLue.dat", "[1,1601,[[1,5001],[2,5002]]]"},
+        {"CapsuleGrowthTagInfo.dat", "[12001001,[[1,[[[51,1]],[3],[4],[1,2],9]]]]"},
+        {"FormationPositionInfo.dat", R"([1,1701,1702,1703,5,[[1,0,0],[2,1,0]],"icon",3,2,1,[["fx"]]])"},
+    };
+    std::vector<std::pair<std::string, std::string>> s;
+    for (const auto& r : rows) {
+        // Two records, so a damaged second one leaves the first behind.
+        std::vector<Config::Codec::Json> in = {Config::Codec::Json::parse(r.second), Config::Codec::Json::parse(r.second)};
+        s.emplace_back(r.first, Config::findTableCodec(r.first)->generate(in));
+    }
+    return s;
+}
+
 // Sample records of every table, so mutations start from realistic bytes.
 std::vector<std::pair<std::string, std::string>> samples()
 {
@@ -66,6 +114,7 @@ std::vector<std::pair<std::string, std::string>> samples()
     s.emplace_back("ServerInfo.dat", writeTable(std::vector<ServerInfo>{{1, 2}, {3, 4}}));
     s.emplace_back("defaultLayer.dat", writeTable(std::vector<defaultLayer>{{1, ClientString("x"), 1}}));
     economySamples(s);
+    for (const auto& t : cardSamples()) s.push_back(t);
     return s;
 }
 

@@ -1,6 +1,13 @@
 #include "config/catalogue.h"
 
 #include "config/buildings.h"
+#include "config/cards/calculation.h"
+#include "config/cards/capsules.h"
+#include "config/cards/classification.h"
+#include "config/cards/formations.h"
+#include "config/cards/growth.h"
+#include "config/cards/stars.h"
+#include "config/cards/training.h"
 #include "config/codec/JsonArchive.h"
 #include "config/codec/SignatureArchive.h"
 #include "config/codec/WriteArchive.h"
@@ -24,6 +31,10 @@ namespace Config {
 // The remaining readers, in creation order. Tables of other groups join this
 // list at their place in that order.
 #define KELM_READERS(X)                                                                                              \
+    X(FeatureCalculateInfoReader, FeatureCalculateInfo)                                                              \
+    X(AttributeGrowthRuleInfoReader, AttributeGrowthRuleInfo)                                                        \
+    X(ConvertCalculateInfoReader, ConvertCalculateInfo)                                                              \
+    X(AttributeConvertRuleInfoReader, AttributeConvertRuleInfo)                                                      \
     X(BuildingInfoReader, buildingInfo)                                                                              \
     X(FarmInfoReader, farmInfo)                                                                                      \
     X(RankingScrambleInfoReader, RankingScrambleInfo)                                                                \
@@ -46,6 +57,29 @@ namespace Config {
     X(PictureFontInfoReader, PictureFontInfo)                                                                        \
     X(MusicInfoReader, MusicInfo)                                                                                    \
     X(SoundEffectInfoReader, SoundEffectInfo)                                                                        \
+    X(CapsuleFacultyTrainInfoReader, CapsuleFacultyTrainInfo)                                                        \
+    X(PhaseInfoReadeer, PhaseInfo)                                                                                   \
+    X(UnitAppearanceInfoReader, UnitAppearanceInfo)                                                                  \
+    X(nakeTalentInfoReader, nakeTalentInfo)                                                                          \
+    X(nakeSkillInfoReader, nakeSkillInfo)                                                                            \
+    X(CapsuleInfoReader, CapsuleInfo)                                                                                \
+    X(FacultyTrendGroupReader, FacultyTrendGroupInfo)                                                                \
+    X(StarsUpgradeInfoReader, StarsUpgradeInfo)                                                                      \
+    X(FieldDeployIndexInfoReader, FieldDeployIndexInfo)                                                              \
+    X(FormationTypeInfoReader, FormationTypeInfo)                                                                    \
+    X(AttributeGrowthTemplateInfoReader, AttributeGrowthTemplateInfo)                                                \
+    X(SkillGrowthTemplateInfoReader, SkillGrowthTemplateInfo)                                                        \
+    X(FacultyGrowthRuleInfoReader, FacultyGrowthRuleInfo)                                                            \
+    X(UnitTraitTypeInfoReader, UnitTraitTypeInfo)                                                                    \
+    X(UnitTraitGrowthRuleInfoReader, UnitTraitGrowthRuleInfo)                                                        \
+    X(GradeInfoReader, GradeInfo)                                                                                    \
+    X(RaceInfoReader, RaceInfo)                                                                                      \
+    X(AttackTypeReader, AttackType)                                                                                  \
+    X(CapsuleTraitInfoReader, CapsuleTraitInfo)                                                                      \
+    X(RareTypeInfoReader, RareType)                                                                                  \
+    X(CapsuleGongLueReader, CapsuleGongLue)                                                                          \
+    X(CapsuleGrowthTagInfoReader, CapsuleGrowthTagInfo)                                                              \
+    X(FormationPositionInfoReader, FormationPositionInfo)                                                            \
     X(ConfigInfoReader, ConfigInfo)                                                                                  \
     X(ServerInfoReader, ServerInfo)
 

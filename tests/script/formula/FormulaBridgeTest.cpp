@@ -1,6 +1,9 @@
 #include "ScriptTestSupport.h"
 
 #include "script/controller/CLuaController.h"
+#include "config/cards/calculation.h"
+#include "config/codec/WriteArchive.h"
+#include "config/reader/DataReader.h"
 #include "script/formula/FormulaBridge.h"
 
 namespace {
@@ -133,4 +136,29 @@ TEST_F(FormulaTest, FailureValuesWithoutAFormulaSpace)
     }
     EXPECT_TRUE(computeGet_waiguan_id(3, 2, 9, 9, n));
     EXPECT_EQ(n, 3002);
+}
+
+// Rules decoded from table bytes of our writer evaluate like hand-built ones.
+TEST_F(FormulaTest, RulesFromTheTablesEvaluate)
+{
+    ASSERT_NE(loadFormulas(), nullptr);
+    Config::AttributeGrowthRuleInfo growth;
+    growth.id = -1;
+    for (size_t i = 0; i < growth.functions.size(); ++i) growth.functions[i] = {1, {{1, uint32_t(i)}, {2, 3}}};
+    Config::AttributeConvertRuleInfo convert;
+    convert.id = 4;
+    convert.functions[16] = {2, {{1, 2}}};
+    std::string growthBytes = Config::Codec::writeTable(std::vector<Config::AttributeGrowthRuleInfo>{growth});
+    std::string convertBytes = Config::Codec::writeTable(std::vector<Config::AttributeConvertRuleInfo>{convert});
+
+    Tarvik::DataReader<Config::AttributeGrowthRuleInfo> growthTable;
+    Tarvik::DataReader<Config::AttributeConvertRuleInfo> convertTable;
+    ASSERT_TRUE(growthTable.load(growthBytes.data(), growthBytes.size(), "AttributeGrowthRuleInfo.dat"));
+    ASSERT_TRUE(convertTable.load(convertBytes.data(), convertBytes.size(), "AttributeConvertRuleInfo.dat"));
+    auto g = growthTable.getItem(4294967295u);
+    auto c = convertTable.getItem(4);
+    ASSERT_TRUE(g && c);
+    EXPECT_EQ(34, computeAtrributeFromRule(g->functions[4], 10)); // 10 × 3 + 4
+    EXPECT_EQ(70, convertValueFromRule(c->functions[16], 34));    // 34 × 2 + 2
+    EXPECT_EQ(34, convertValueFromRule(c->functions[0], 34));     // no function: unchanged
 }
