@@ -1,0 +1,54 @@
+#include "dictionary/DictionaryCorpus.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "tools/gateway-sim/Scenario.h"
+
+namespace dictionarytest {
+
+namespace {
+
+void addReply(std::vector<Bytes>& out, const gatewaysim::Reply& reply)
+{
+    Bytes message{uint8_t(reply.id), uint8_t(reply.id >> 8)};
+    message.insert(message.end(), reply.payload.begin(), reply.payload.end());
+    out.push_back(message);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+std::vector<Bytes> corpusMessages()
+{
+    std::vector<Bytes> out;
+    gatewaysim::Scenario scenario;
+    std::string error;
+    std::string path = std::string(KELM_SOURCE_DIR) + "/tools/gateway-sim/scenarios/login-road.txt";
+    if (scenario.load(path, error)) {
+        for (const gatewaysim::Reply& reply : scenario.onOpen())
+            addReply(out, reply);
+        for (uint32_t id = 0; id < 65536; ++id)
+            if (const std::vector<gatewaysim::Reply>* replies = scenario.repliesTo(uint16_t(id)))
+                for (const gatewaysim::Reply& reply : *replies)
+                    addReply(out, reply);
+    }
+    // Texts: the scenario's own lines and the project's front page, a line a message.
+    for (const std::string& file : {path, std::string(KELM_SOURCE_DIR) + "/README.md"}) {
+        std::istringstream lines(readFile(file));
+        std::string line;
+        while (std::getline(lines, line))
+            if (!line.empty())
+                out.push_back(Bytes(line.begin(), line.end()));
+    }
+    return out;
+}
+
+} // namespace dictionarytest
