@@ -1,17 +1,31 @@
-# One OBJECT library per layer folder, built only when the folder has sources.
-# A layer's test binary links its own objects and those of every layer below it.
+# One OBJECT library per layer, built only when its folders have sources.
+# A layer may span several folders (DIR a b ...); each folder gets its own test
+# binary from tests/<folder name>/, linking the layer's objects and those of
+# every layer below it.
 set(KELM_LAYERS "")
 
 function(kelm_layer name)
-  cmake_parse_arguments(L "" "DIR" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/${L_DIR}/*.cpp ${CMAKE_SOURCE_DIR}/${L_DIR}/*.c)
+  cmake_parse_arguments(L "" "" "DIR;DEPS" ${ARGN})
+  set(srcs "")
+  set(testdirs "")
+  foreach(d ${L_DIR})
+    file(GLOB_RECURSE dsrcs CONFIGURE_DEPENDS
+         ${CMAKE_SOURCE_DIR}/${d}/*.cpp ${CMAKE_SOURCE_DIR}/${d}/*.c)
+    list(APPEND srcs ${dsrcs})
+    get_filename_component(folder ${d} NAME)
+    list(APPEND testdirs ${folder})
+    set(KELM_FOLDER_LAYER_${folder} ${name} CACHE INTERNAL "")
+  endforeach()
   if(NOT srcs)
     return()
   endif()
+  list(REMOVE_AT testdirs 0)
+  set(KELM_LAYER_TESTDIRS_${name} "${name};${testdirs}" CACHE INTERNAL "")
   add_library(kelm_${name} OBJECT ${srcs})
   target_link_libraries(kelm_${name} PUBLIC kelm_deps)
-  target_include_directories(kelm_${name} PUBLIC ${CMAKE_SOURCE_DIR}/${L_DIR})
+  foreach(d ${L_DIR})
+    target_include_directories(kelm_${name} PUBLIC ${CMAKE_SOURCE_DIR}/${d})
+  endforeach()
   # Objects of the layers below; a target that links kelm_<name> gets its own objects directly.
   set(objs "")
   foreach(dep ${L_DEPS})
@@ -45,23 +59,30 @@ endfunction()
 
 function(kelm_layer_tests)
   foreach(l ${KELM_LAYERS})
-    file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${l}/*.cpp)
-    if(NOT tsrcs)
-      continue()
-    endif()
-    add_executable(${l}_tests ${tsrcs} ${KELM_LAYER_DEP_OBJECTS_${l}})
-    target_link_libraries(${l}_tests PRIVATE kelm_${l} GTest::gtest GTest::gmock)
-    target_include_directories(${l}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/${l})
-    target_compile_definitions(${l}_tests PRIVATE
-      KELM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELM_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    # The layer's test main lives in tests/<layer>/ when it needs one; otherwise gtest's.
-    file(GLOB has_main ${CMAKE_SOURCE_DIR}/tests/${l}/main.cpp)
-    if(NOT has_main)
-      target_link_libraries(${l}_tests PRIVATE GTest::gtest_main)
-    endif()
-    add_test(NAME ${l} COMMAND ${l}_tests --gtest_color=no WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-    set_tests_properties(${l} PROPERTIES TIMEOUT 600)
+    foreach(t ${KELM_LAYER_TESTDIRS_${l}})
+      kelm_folder_tests(${l} ${t})
+    endforeach()
   endforeach()
+endfunction()
+
+# The test binary <folder>_tests from tests/<folder>/, over the objects of layer l.
+function(kelm_folder_tests l t)
+  file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${t}/*.cpp)
+  if(NOT tsrcs)
+    return()
+  endif()
+  add_executable(${t}_tests ${tsrcs} ${KELM_LAYER_DEP_OBJECTS_${l}})
+  target_link_libraries(${t}_tests PRIVATE kelm_${l} GTest::gtest GTest::gmock)
+  target_include_directories(${t}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/${t})
+  target_compile_definitions(${t}_tests PRIVATE
+    KELM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELM_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # The folder's test main lives in tests/<folder>/ when it needs one; otherwise gtest's.
+  file(GLOB has_main ${CMAKE_SOURCE_DIR}/tests/${t}/main.cpp)
+  if(NOT has_main)
+    target_link_libraries(${t}_tests PRIVATE GTest::gtest_main)
+  endif()
+  add_test(NAME ${t} COMMAND ${t}_tests --gtest_color=no WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${t} PROPERTIES TIMEOUT 600)
 endfunction()
 
 # Links the objects of the named layers (and the library's dependencies) into an executable.
