@@ -5,6 +5,7 @@
 #include "modules/frame/JavaSideCalls.h"
 #include "modules/login/Login_Set.h"
 #include "modules/property/Property_Set.h"
+#include "scriptapi/system/ForceLog.h"
 #include "shell/patch/PatchAsynManager.h"
 #include "shell/world/LoskarWorld.h"
 #include "ui/UIManager.h"
@@ -65,6 +66,7 @@ public:
     engine::Node* getBase() override { return LoskarWorld::getBase(); }
     bool isPatching() override { return PatchAsynManager::getGlobalManager().isPatching(); }
     void onBackKeyDown() override { ::onBackKeyDown(); }
+    void forceLog(const char* text) override { forceLogExF("%s", text); }
 };
 
 }  // namespace

@@ -65,17 +65,17 @@ TEST(HandlerFuzz, TruncatedAnswersThrowBeforeTheModuleSeesThem)
         {203, Wire().u16(0).u8(1).u32(2).str("F").u16(1).u16(2).u32(3).u32(4).u32(5).u8(1).u32(6).u8(0).u8(0)},
         {195, Wire().u16(0).u8(1).u32(2).str("F").u16(1).u16(2).u32(3).u32(4).u32(5)},
     };
+    // Each seed is a success answer, so every field in it is mandatory: any
+    // cut, inside a text before its NUL or inside a number, is refused, and
+    // the module hears nothing of it.
     for (const Seed& s : seeds) {
         EXPECT_TRUE(runHandler(s.id, s.payload)) << s.id;
         for (size_t n = 0; n < s.payload.size(); ++n) {
             size_t eventsBefore = f.sink.events.size(), sentBefore = f.net.sent.size();
-            bool accepted = runHandler(s.id, Bytes(s.payload.begin(), s.payload.begin() + long(n)));
-            // A text cut before its NUL is refused; a record can only end early
-            // where the layout itself ends (a failure code, an empty list).
-            if (!accepted) {
-                EXPECT_EQ(f.sink.events.size(), eventsBefore) << s.id << " cut at " << n;
-                EXPECT_EQ(f.net.sent.size(), sentBefore) << s.id << " cut at " << n;
-            }
+            EXPECT_FALSE(runHandler(s.id, Bytes(s.payload.begin(), s.payload.begin() + long(n))))
+                << s.id << " accepted a cut at " << n;
+            EXPECT_EQ(f.sink.events.size(), eventsBefore) << s.id << " cut at " << n;
+            EXPECT_EQ(f.net.sent.size(), sentBefore) << s.id << " cut at " << n;
         }
     }
 }

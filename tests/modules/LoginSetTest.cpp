@@ -36,6 +36,7 @@ TEST(ServerList, ParsesEntriesAsTheNetworkFlagSays)
         {true, "2", true, 1, {}, {}, 2},
         {true, "2_hostA_7000_hostB", false, 0, {}, {}, 0},
         {true, "2_hostA_70000", false, 0, {}, {}, 0},
+        {true, "2__7000_ fe80::1 _7001", true, 1, {"", " fe80::1 "}, {7000, 7001}, 2},
     };
     ModuleSeams seams;
     Login_Set* login = Login_Set::getInstance();

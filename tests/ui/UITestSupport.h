@@ -72,7 +72,9 @@ public:
     }
     bool isPatching() override { return patching; }
     void onBackKeyDown() override { ++backKeys; }
+    void forceLog(const char* text) override { forced.push_back(text); }
     std::map<std::string, engine::Node*> roots;
+    std::vector<std::string> forced;
     bool patching = false;
     int backKeys = 0;
 };

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "UITestSupport.h"
 
 #include "engine/render/GLProgram.h"
@@ -129,6 +131,48 @@ TEST_F(Widgets, NineSlicePartsAreGraySpriteChildren)
     step(); // laid out at visit
     EXPECT_FLOAT_EQ(nine->part(0)->getScaleX(), 180.0f / 80.0f);
     EXPECT_EQ(nine->part(6)->getPosition(), Point(190, 50));
+    EXPECT_TRUE(shell.forced.empty());
+
+    // Unexpected shapes go to the forced log, and drawing goes on.
+    struct Shape {
+        const char* what;
+        std::function<void()> make, undo;
+        std::vector<std::string> lines;
+    };
+    engine::Node* extra = engine::Node::create();
+    engine::SpriteBatchNode* holder = engine::SpriteBatchNode::create("ui/btn.png", 9);
+    extra->retain();  // they outlive the frames stepped below
+    holder->retain();
+    engine::Sprite* centre = nine->part(0);
+    const Shape shapes[] = {
+        {"an extra child", [&] { nine->addChild(extra); }, [&] { nine->removeChild(extra); },
+         {"PVScale9Sprite Has Multi Children"}},
+        {"the centre moved into a batch",
+         [&] {
+             centre->retain();
+             centre->removeFromParentAndCleanup(false);
+             holder->addChild(centre);
+         },
+         [&] {
+             centre->removeFromParentAndCleanup(false);
+             nine->addChild(centre, 0, 0);
+             centre->release();
+         },
+         {"PVScale9Sprite Center Parent Error", "PVScale9Sprite centre Has BatchNode ?"}},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        shell.forced.clear();
+        shape.make();
+        nine->setContentSize(Size(201, 60));  // positions dirty again
+        step();
+        EXPECT_EQ(shell.forced, shape.lines);
+        shape.undo();
+        nine->setContentSize(Size(200, 60));
+        step();
+    }
+    extra->release();
+    holder->release();
     nine->setSpriteState(SPRITE_HIGHLIGHT);
     nine->setGray(true);
     for (int tag = 0; tag < 9; ++tag)

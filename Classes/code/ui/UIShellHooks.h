@@ -17,4 +17,6 @@ public:
     virtual bool isPatching() { return false; }
     // Hands the back key to the Java side.
     virtual void onBackKeyDown() {}
+    // Appends one line to the forced log (Kelm.log).
+    virtual void forceLog(const char* text) { (void)text; }
 };

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "framework/net/SessionBank.h"
 #include "framework/net/SessionC.h"
 #include "support/Loopback.h"
@@ -225,7 +229,22 @@ TEST_F(SessionBankTest, BindFailureIsReported) {
     EchoBank other;
     other.setListenAddress("127.0.0.1", bank.getListenPort());
     other.setMaxSessions(1);
+    // An INFO line of the framework log, never echoed to the console.
+    Tarvik::Log::instance().setEcho(true);
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(other.start(), BANK_BIND_FAILED);
+    const std::string echoed = ::testing::internal::GetCapturedStdout();
+    Tarvik::Log::instance().setEcho(false);
+    const std::string line = "[INFO] bind error(127.0.0.1:" + std::to_string(bank.getListenPort()) + ")";
+    EXPECT_EQ(echoed.find("bind error"), std::string::npos) << echoed;
+    std::string logged;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(log.dir)) {
+        if (!f.is_regular_file()) continue;
+        std::ifstream in(f.path());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find(line) != std::string::npos) logged = f.path().filename().string();
+    }
+    EXPECT_EQ(logged.rfind("_Undefined_Implement_", 0), 0u) << logged;
     EchoBank bad;
     bad.setListenAddress("not-an-address", 0);
     EXPECT_EQ(bad.start(), BANK_BIND_FAILED);

@@ -7,6 +7,7 @@
 
 #include "framework/log/Log.h"
 #include "framework/net/Message.h"
+#include "framework/service/Service.h"
 #include "framework/time/Clock.h"
 #include "framework/util/CheckRunTime.h"
 #include "framework/util/ParameterValue.h"
@@ -166,6 +167,25 @@ TEST(RunTimeMonitor, ScopesAreIdleUnlessEnabled)
     std::string err = dir.logged("runtime_err_");
     EXPECT_NE(err.find("ModuleRunTimeMonitorHelper create: g_curModuleInfo is not NULL! "), std::string::npos) << err;
     EXPECT_NE(err.find("MessageRunTimeMonitorHelper create: g_curModuleInfo is NULL! "), std::string::npos) << err;
+    Module<RunTimeMonitor>::destroy();
+}
+
+TEST(RunTimeMonitor, EveryRunnerPassResetsTheCheckStart)
+{
+    ManualClock clock(1000);
+    RunTimeMonitor* monitor = Module<RunTimeMonitor>::create();
+    monitor->setCheckStartTime(0);
+    struct Runs : __ModuleContext {
+        int runs = 0;
+    } module;
+    Service service;
+    service.registModule(&module, nullptr, nullptr,
+                         [](__ModuleContext* c) { ++static_cast<Runs*>(c)->runs; return 0; }, nullptr, nullptr);
+    ASSERT_EQ(service.start(), 0);
+    clock.set(9000);
+    ASSERT_EQ(service.runOnce(), 0);
+    EXPECT_EQ(monitor->getCheckStartTime(), 9000);
+    EXPECT_EQ(module.runs, 1);
     Module<RunTimeMonitor>::destroy();
 }
 

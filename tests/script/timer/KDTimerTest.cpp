@@ -86,11 +86,32 @@ TEST_F(KDTimerTest, TotalTimeWithTimePoints)
 
 TEST_F(KDTimerTest, TotalTimeWithoutTimePointEnds)
 {
+    Tarvik::TinyBinary v;
+    v.setData(2, "ok");
     timers.StartOneTimer("t", false, 10000);
     timers.SetTimerTotalTime("t", 500);
+    timers.SetTimerCustomData("t", "k", v);
+    // The firing script still finds the timer, at 0 and with its data.
+    int leftWhenFired = -7;
+    Tarvik::TinyBinary dataWhenFired;
+    sink.onFire = [&] {
+        leftWhenFired = timers.GetTimerLeftTime("t");
+        dataWhenFired = timers.getTimerCustomData("t", "k");
+    };
     EXPECT_EQ(ticks(3, 0.6f), std::vector<int>{1});
+    EXPECT_EQ(leftWhenFired, 0);
+    EXPECT_EQ(dataWhenFired, v);
     EXPECT_EQ(timers.GetTimerLeftTime("t"), -1);
     EXPECT_FALSE(timers.TimeIsExist("t"));
+
+    // A script that clears every timer while one ends leaves the walk sound.
+    timers.StartOneTimer("u", false, 10000);
+    timers.SetTimerTotalTime("u", 100);
+    timers.StartOneTimer("w", false, 10000);
+    timers.SetTimerTotalTime("w", 100);
+    sink.onFire = [&] { timers.Init(); };
+    EXPECT_EQ(ticks(2, 0.2f), std::vector<int>{1});
+    EXPECT_EQ(timers.runningCount(), 0u);
 }
 
 TEST_F(KDTimerTest, NameOrderCustomDataAndInitDuringTick)

@@ -6,11 +6,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 
 #include "framework/log/Log.h"
 
 namespace Tarvik {
+
+namespace {
+
+// An INFO line of the framework log with the console echo off for it.
+void logQuietInfo(const char* format, ...) TARVIK_LOG_PRINTF(1, 2);
+void logQuietInfo(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Log::instance()._flog(INFO_LOG_LEVEL, nullptr, nullptr, format, args, false);
+    va_end(args);
+}
+
+}  // namespace
 
 bool SessionS::parseMessage(Message& message) {
     return m_commands ? m_commands->parseMessage(this, message) : true;
@@ -92,7 +107,9 @@ int SessionBank::start() {
     if (!parsed || ::bind(s, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
         char text[160];
         std::snprintf(text, sizeof text, "bind error(%s:%d)", m_listenAddress.c_str(), int(m_listenPort));
-        Log::instance().logquira_f(INFO_LOG_LEVEL, false, "%s", text);
+        const int reason = errno;  // the log's own file calls may change errno
+        logQuietInfo("%s", text);
+        errno = reason;
         std::perror(text);
         ::close(s);
         return BANK_BIND_FAILED;

@@ -167,6 +167,8 @@ int Service::runOnce()
         m_status = -1;
         return -1;
     }
+    if (RunTimeMonitor* monitor = Module<RunTimeMonitor>::m_instance)
+        monitor->resetCheckStartTime();
     // Index loop: a hook may register a new module (which then runs from this pass on).
     for (size_t i = 0; i < m_runList.size(); ++i) {
         ModuleRun entry = m_runList[i];

@@ -45,6 +45,7 @@ public:
 
     void resetCheckStartTime() { m_checkStart = getRunMilliseconds(); }
     void setCheckStartTime(int64_t t) { m_checkStart = t; }
+    int64_t getCheckStartTime() const { return m_checkStart; }
     static int64_t getRunMilliseconds();
     void setLogName(const char* prefix);
     // Logs the slow records of the pass and frees them.

@@ -131,9 +131,9 @@ void Login_Set::Login_Set_succeedEnterGame()
     property->Property_Set_CZ_loadPlayerFund_Req();
     Produce_Set::getInstance()->Produce_Set_CZ_loadProduceLine_Req();
     Unit_Set* unit = Unit_Set::getInstance();
-    unit->Unit_Set_CZ_loadPlayerCapsule_Req();
+    unit->Unit_Set_loadPlayerCapsule_Req();
     unit->Unit_Set_loadAllCapsuleFormation();
-    Quest_Set::getInstance()->Quest_Set_CZ_loadAchievementStatus_Req();
+    Quest_Set::getInstance()->Quest_Set_CZ_LoadAchievementStatus_Req();
     property->Property_Set_CZ_LoadCooldownStatus_Req();
     property->Property_Set_CM_LoadFirstGoodsID_Req();
     Login_Set_QueryLimitActivityTime();

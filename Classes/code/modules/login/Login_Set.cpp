@@ -218,13 +218,13 @@ bool Login_Set::parseServerEntry(const std::string& entry, uint16_t id)
             server.ports.push_back(uint16_t((v >> 32) & 0xFFFF));
         }
     } else {
-        // Hosts come in (host, port) pairs after the state; an entry whose last
-        // host has no port is refused.
+        // Hosts come in (host, port) pairs after the state and are taken as
+        // they are; an entry whose last host has no port is refused.
         if (fields.size() % 2 == 0)
             return false;
         for (size_t i = 1; i + 1 < fields.size(); i += 2) {
             unsigned long long port = 0;
-            if (fields[i].empty() || !parseUnsigned(fields[i + 1], 65535, port))
+            if (!parseUnsigned(fields[i + 1], 65535, port))
                 return false;
             server.hosts.push_back(fields[i]);
             server.ports.push_back(uint16_t(port));

@@ -5,7 +5,7 @@
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
 
-void Quest_Set::Quest_Set_CZ_loadAchievementStatus_Req()
+void Quest_Set::Quest_Set_CZ_LoadAchievementStatus_Req()
 {
     ModuleRequest::sendEmpty(Proto::CZ_LOADACHIEVEMENTSTATUS_REQ);
 }

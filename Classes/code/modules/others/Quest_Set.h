@@ -6,5 +6,5 @@ class Quest_Set : public Tarvik::Singleton<Quest_Set> {
 public:
     void init() {}
     void update(float) {}
-    void Quest_Set_CZ_loadAchievementStatus_Req();
+    void Quest_Set_CZ_LoadAchievementStatus_Req();
 };

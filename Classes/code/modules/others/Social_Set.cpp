@@ -18,9 +18,11 @@ Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, P_SC_beInviteFriend_Ac
 }
 } // namespace Proto
 
+// The nickname caches outlive a network reset; only a changed login server
+// (Social_Set_onChangingLoginServer) empties them.
 void Social_Set::init()
 {
-    m_pendingNicknameSearches.clear();
+    m_guildName.clear();
     m_friends.clear();
     m_invitedBy.clear();
     m_giftSent.clear();

@@ -16,7 +16,7 @@ void Unit_Set::setFormationTypes(std::function<std::vector<uint32_t>()> provider
     g_formationTypes = std::move(provider);
 }
 
-void Unit_Set::Unit_Set_CZ_loadPlayerCapsule_Req()
+void Unit_Set::Unit_Set_loadPlayerCapsule_Req()
 {
     m_cardsLoaded = false;
     ModuleRequest::sendEmpty(Proto::CZ_LOADPLAYERCAPSULE_REQ);

@@ -15,7 +15,7 @@ public:
     void update(float) {}
 
     // Also marks the card list as not complete until 426 arrives.
-    void Unit_Set_CZ_loadPlayerCapsule_Req();
+    void Unit_Set_loadPlayerCapsule_Req();
     void Unit_Set_ZC_LoadPlayerCapsule_Ack();
     bool getCardsLoaded() const { return m_cardsLoaded; }
     void Unit_Set_loadCapsuleFormation_Req(uint32_t type);

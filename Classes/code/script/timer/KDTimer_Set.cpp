@@ -152,10 +152,11 @@ void KDTimer_Set::Tick(float dt)
         } else {
             t.totalTime -= dt;
             if (t.totalTime <= 0) {
+                // Fired while still in the set, so its script sees 0 left and
+                // its custom data; removed afterwards unless the script did.
                 t.totalTime = 0;
-                KDTimerInfo done = t;
-                m_timers.erase(it);
-                fire(done);
+                fire(t);
+                m_timers.erase(name);
             }
         }
     }

@@ -3,15 +3,21 @@
 #include "engine/assets/SpriteFrame.h"
 #include "engine/assets/Texture.h"
 #include "framework/log/Log.h"
+#include "ui/UIManager.h"
+#include "ui/UIShellHooks.h"
 #include "ui/widgets/JXGraySprite.h"
 
 namespace {
 enum { CENTRE, TOP, BOTTOM, LEFT, RIGHT, TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT };
 const int kPartZ[9] = {0, 1, 1, 1, 1, 2, 2, 2, 2};
 
+// Unexpected tree shapes go to the forced log; drawing goes on.
 void treeError(const char* text)
 {
-    Tarvik::Log::instance().logerror_f("%s", text);
+    if (UIShellHooks* hooks = UIManager::getShellHooks())
+        hooks->forceLog(text);
+    else
+        Tarvik::Log::instance().logerror_f("%s", text);
 }
 } // namespace
 
@@ -141,12 +147,26 @@ void JXScale9Sprite::updatePositions()
         treeError("PVScale9Sprite scale9Image Multi Children");
     if (m_scale9Image != nullptr && m_scale9Image->getParent() != nullptr)
         treeError("PVScale9Sprite scale9Image Has Parent");
+    if (getChildrenCount() > partCount())
+        treeError("PVScale9Sprite Has Multi Children");
+    if (dynamic_cast<engine::SpriteBatchNode*>(m_centre->getParent()) != nullptr)
+        treeError("PVScale9Sprite centre Has BatchNode ?");
     if (wholeImage() || m_topLeft == nullptr) {
         m_centre->setAnchorPoint(engine::Point(0, 0));
         m_centre->setPosition(0, 0);
         return;
     }
     engine::Scale9Sprite::updatePositions();
+}
+
+size_t JXScale9Sprite::partCount() const
+{
+    size_t n = 0;
+    for (const engine::Sprite* p : {m_centre, m_top, m_bottom, m_left, m_right, m_topLeft, m_topRight, m_bottomLeft,
+                                    m_bottomRight})
+        if (p != nullptr)
+            ++n;
+    return n;
 }
 
 void JXScale9Sprite::visit()

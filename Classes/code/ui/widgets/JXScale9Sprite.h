@@ -30,5 +30,6 @@ protected:
 
 private:
     bool wholeImage() const;
+    size_t partCount() const;  // the nine-slice parts that exist (1 or 9)
     int m_spriteState = 0;
 };
