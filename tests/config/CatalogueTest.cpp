@@ -185,6 +185,19 @@ TEST(Catalogue, RecordLayouts)
         {"FormationTypeInfo.dat", "u32 vec<{u8 vec<{u8 u8}> vec<{u8 vec<u8>}>}>"},
         {"FormationPositionInfo.dat", "u32 u32 u32 u32 u32 vec<{u32 u32 u32}> str u32 u32 u32 vec<{str}>"},
         {"FieldDeployIndexInfo.dat", "u32 u16 u16"},
+        // The item unions show the layout of their kind 0.
+        {"DemandGroupInfo.dat", "u32 String<23> vec<{u32 u32 u32 u32}>"},
+        {"ConsumeGroupInfo.dat", "u32 String<23> vec<{u32 u32 i32}>"},
+        {"AwardGroupInfo.dat", "u32 String<23> vec<{{u8 u16} u32}>"},
+        {"AwardPoolInfo.dat", "u32 u8 vec<{vec<{u32 u32}>}>"},
+        {"AwardTableInfo.dat", "u32 String<23> vec<{u32 u32}>"},
+        {"SystemBroadcastInfo.dat", "u32 u32 u32"},
+        {"GlobalConfigInfo.dat",
+         "u8 vec<String<255>> vec<String<255>> vec<String<255>> vec<String<255>> u32 u32 u32 "
+         "vec<{vec<u32> vec<u32>}> {u32 u32 u32 u32 u32 u32} vec<u32> vec<u32> u32 u32 vec<u32> vec<u32> u32 "
+         "vec<{u32 u32 vec<u32>}> u32 u32 "
+         "{vec<{u8 u8 u8}> u16 u16 u16 u16 u16 u16 u16 u16 vec<u32> vec<u32> vec<u32> vec<u32> u16 u16} "
+         "{u32 u32 u16 u16 u16 u32 u32 u32 u32 u32 u32 u32 u32 u32 u32}"},
     };
     for (const auto& codec : Config::tableCodecs()) {
         auto it = layouts.find(codec.fileName);

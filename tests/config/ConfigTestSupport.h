@@ -15,10 +15,17 @@
 #include <gtest/gtest.h>
 
 #include "config/ConfigHost.h"
+#include "config/ResourceData.h"
 #include "config/catalogue.h"
 #include "config/codec/WriteArchive.h"
 #include "config/reader/ConfigPaths.h"
 #include "framework/log/Log.h"
+
+// Resource records print as {type,key1,key2,value} in failures.
+inline void PrintTo(const ResourceData& r, std::ostream* os)
+{
+    *os << "{" << r.type << "," << r.key1 << "," << r.key2 << "," << r.value << "}";
+}
 
 namespace configtest {
 

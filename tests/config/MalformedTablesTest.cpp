@@ -4,6 +4,8 @@
 #include "config/buildings.h"
 #include "config/economy.h"
 #include "config/codec/Json.h"
+#include "config/global.h"
+#include "config/groups.h"
 #include "config/login.h"
 #include "config/presentation.h"
 #include "config/raids.h"
@@ -93,6 +95,49 @@ std::vector<std::pair<std::string, std::string>> cardSamples()
 }
 
 // Sample records of every table, so mutations start from realistic bytes.
+// Every item kind, so mutations reach every body.
+void itemGroupSamples(std::vector<std::pair<std::string, std::string>>& s)
+{
+    using namespace Config;
+    using Codec::writeTable;
+    DemandGroupInfo demands;
+    demands.id = 1;
+    for (uint32_t k = 0; k <= 7; ++k) demands.items.push_back(DemandItem{k, 1, 2, 3, 4});
+    s.emplace_back("DemandGroupInfo.dat", writeTable(std::vector<DemandGroupInfo>{demands}));
+    ConsumeGroupInfo costs;
+    costs.id = 1;
+    costs.items = {ConsumeItem{{0, 7}, 30}, ConsumeItem{{1, 2}, 0}, ConsumeItem{{3, 0}, 5}};
+    s.emplace_back("ConsumeGroupInfo.dat", writeTable(std::vector<ConsumeGroupInfo>{costs, costs}));
+    AwardGroupInfo awards;
+    awards.id = 1;
+    for (uint8_t k = 0; k <= 8; ++k) {
+        AwardItem a;
+        a.key.kind = k;
+        a.key.body.capsule.faculties.push_back({1, 2});
+        a.key.body.custom.data.setData("abcdef", 6);
+        a.count = 3;
+        awards.items.push_back(a);
+    }
+    s.emplace_back("AwardGroupInfo.dat", writeTable(std::vector<AwardGroupInfo>{awards}));
+    AwardPoolInfo pool;
+    pool.id = 1;
+    pool.groups = {AwardPoolGroup{{{1, 2}, {3, 4}}}, AwardPoolGroup{}};
+    s.emplace_back("AwardPoolInfo.dat", writeTable(std::vector<AwardPoolInfo>{pool}));
+    AwardTableInfo table;
+    table.id = 1;
+    table.items = {{1, 1}, {2, 1}};
+    s.emplace_back("AwardTableInfo.dat", writeTable(std::vector<AwardTableInfo>{table}));
+    s.emplace_back("SystemBroadcastInfo.dat", writeTable(std::vector<SystemBroadcastInfo>{{1, 2, 3}, {2, 3, 4}}));
+    GlobalConfigInfo global;
+    global.id = 1;
+    global.texts1 = {Tarvik::String<255>()};
+    global.chat = {ChatConfigInfo{{1}, {2}}};
+    global.fundExchange = {GlobalConfigexchangeFund{7, 2, {1}}};
+    global.forceBattle.challengeTimes = {{1, 2, 3}};
+    global.forceBattle.awardGroups = {1, 2};
+    s.emplace_back("GlobalConfigInfo.dat", writeTable(std::vector<GlobalConfigInfo>{global}));
+}
+
 std::vector<std::pair<std::string, std::string>> samples()
 {
     using namespace Config;
@@ -115,6 +160,7 @@ std::vector<std::pair<std::string, std::string>> samples()
     s.emplace_back("defaultLayer.dat", writeTable(std::vector<defaultLayer>{{1, ClientString("x"), 1}}));
     economySamples(s);
     for (const auto& t : cardSamples()) s.push_back(t);
+    itemGroupSamples(s);
     return s;
 }
 

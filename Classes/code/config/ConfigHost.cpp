@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "config/ResourceData.h"
 #include "framework/log/Log.h"
 
 namespace Config {
@@ -60,6 +61,25 @@ void Services::robReputation(uint32_t, int&, int&) {}
 int Services::cardGenerationUnitAppearance(int, int)
 {
     return -1;
+}
+
+std::vector<DemandItem> Services::Property_Set_checkFailedDemands(const std::vector<DemandItem>& demands)
+{
+    return demands;
+}
+
+std::vector<ConsumeItem> Services::Property_Set_checkFailedConsumes(const std::vector<ConsumeItem>& costs)
+{
+    std::map<ConsumeItemKey, int> totals;
+    combineConsumeToMap(costs, totals);
+    std::vector<ConsumeItem> out;
+    for (const auto& t : totals) out.push_back(ConsumeItem{t.first, t.second});
+    return out;
+}
+
+int Services::Property_Set_getRoleFund(int)
+{
+    return 0;
 }
 
 Services& services()

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "config/items.h"
+
 namespace Config {
 
 // What the tables need of the engine's file utilities and message box. The
@@ -26,7 +28,8 @@ void setConfigHost(ConfigHost* host);
 
 // What the tables need of the layers above them (script formulas, game
 // modules). Each entry's base form is the answer when nothing is wired: the
-// formula fails, the rob writes nothing, no card appearance can be computed.
+// formula fails, the rob writes nothing, no card appearance can be computed,
+// and the player checks answer as for a player holding nothing.
 // StartupWiring installs the real ones; tests install fakes.
 class Services {
 public:
@@ -38,6 +41,13 @@ public:
     virtual void robReputation(uint32_t phase, int& amount, int& second);
     // The appearance id of a card at a phase; -1 when it cannot be computed.
     virtual int cardGenerationUnitAppearance(int card, int phase);
+    // The demands that do not hold now, in input order. Unwired: every demand.
+    virtual std::vector<DemandItem> Property_Set_checkFailedDemands(const std::vector<DemandItem>& demands);
+    // Costs summed per key (kinds 0 and 1), then those that cannot be paid now,
+    // in key order. Unwired: every summed cost.
+    virtual std::vector<ConsumeItem> Property_Set_checkFailedConsumes(const std::vector<ConsumeItem>& costs);
+    // The amount of that fund the role holds now. Unwired: 0.
+    virtual int Property_Set_getRoleFund(int fund);
 };
 
 // The installed services; the not-wired answers until one is installed.

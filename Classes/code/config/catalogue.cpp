@@ -12,6 +12,8 @@
 #include "config/codec/SignatureArchive.h"
 #include "config/codec/WriteArchive.h"
 #include "config/economy.h"
+#include "config/global.h"
+#include "config/groups.h"
 #include "config/login.h"
 #include "config/presentation.h"
 #include "config/raids.h"
@@ -41,6 +43,9 @@ namespace Config {
     X(CombatEngageRuleInfoReader, CombatEngageRuleInfo)                                                              \
     X(UnitTemplateInfoReader, UnitTemplateInfo)                                                                      \
     X(DeployTemplateInfoReader, DeployTemplateInfo)                                                                  \
+    X(AwardTableInfoReader, AwardTableInfo)                                                                          \
+    X(AwardGroupInfoReader, AwardGroupInfo)                                                                          \
+    X(DemandGroupInfoReader, DemandGroupInfo)                                                                        \
     X(FundChargingInfoReader, FundChargingInfo)                                                                      \
     X(FundTypeInfoReader, FundTypeInfo)                                                                              \
     X(FundConvertInfoReader, FundConvertInfo)                                                                        \
@@ -49,6 +54,10 @@ namespace Config {
     X(RolePropertyInfoReader, RolePropertyInfo)                                                                      \
     X(ClientHintInfoReader, ClientHintInfo)                                                                          \
     X(MaskWordInfoReader, MaskWordInfo)                                                                              \
+    X(GlobalConfigInfoReader, GlobalConfigInfo)                                                                      \
+    X(SystemBroadcastInfoReader, SystemBroadcastInfo)                                                                \
+    X(AwardPoolInfoReader, AwardPoolInfo)                                                                            \
+    X(ConsumeGroupInfoReader, ConsumeGroupInfo)                                                                      \
     X(UIStyleInfoReader, UIStyle)                                                                                    \
     X(UIColorInfoReader, UIColor)                                                                                    \
     X(UIFontInfoReader, UIFont)                                                                                      \

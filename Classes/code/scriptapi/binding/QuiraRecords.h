@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "config/ResourceData.h"
 #include "ui/UINodeInfo.h"
 
 // Records that scripts pass as tables; field order is the order they are read and pushed in.
@@ -12,12 +13,7 @@ struct AbsorbedCapsule {
     int32_t generate = 0;
 };
 
-struct ResourceData {
-    int32_t type = 0;
-    int32_t key1 = 0;
-    int32_t key2 = 0;
-    int32_t value = 0;
-};
+// ResourceData is the config layer's (config/ResourceData.h).
 
 struct UnlockBuildingInfo {
     int32_t buildingId = 0;
