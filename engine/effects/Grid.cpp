@@ -19,6 +19,8 @@ Grid3D* Grid3D::create(const GridSize& gs, const Size& area) {
 
 bool Grid3D::init(const GridSize& gs, const Size& area) {
     if (gs.x <= 0 || gs.y <= 0) return false;
+    // Vertices are indexed with 16 bits, as the GPU's index buffers are.
+    if ((long long)(gs.x + 1LL) * (gs.y + 1LL) > kMaxVertices) return false;
     m_gridSize = gs;
     m_area = area;
     float sx = area.width / gs.x, sy = area.height / gs.y;

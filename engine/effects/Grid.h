@@ -43,7 +43,9 @@ protected:
 
 class Grid3D : public GridBase {
 public:
-    // Null when the lattice is empty or the creation failure is injected.
+    // More vertices than 16-bit indices reach.
+    static constexpr long long kMaxVertices = 65536;
+    // Null when the lattice is empty or too large, or the creation failure is injected.
     static Grid3D* create(const GridSize& gs, const Size& area);
     // Tests: the next create() fails.
     static void failNextCreate(bool fail);

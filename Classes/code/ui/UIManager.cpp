@@ -300,20 +300,7 @@ void UIManager::setButtonAnswerPriority(const char* name, int priority)
     if (info == nullptr)
         return;
     info->answerPriority = priority;
-    if (info->node == nullptr)
-        return;
-    switch (info->nodeType) {
-    case UI_TYPE_BUTTON:
-        if (JXButton* b = dynamic_cast<JXButton*>(info->node))
-            b->setAnswerPriority(priority);
-        break;
-    case UI_TYPE_LAYER:
-        if (JXLayerColor* l = dynamic_cast<JXLayerColor*>(info->node))
-            l->setAnswerPriority(priority);
-        break;
-    default: // scroll, page and city views and the text field come with their widgets
-        break;
-    }
+    applyAnswerPriority(info, priority);
 }
 
 void UIManager::addAnswerPriority(const char* name, int delta)

@@ -12,6 +12,7 @@
 #include "framework/stream/TinyBinary.h"
 #include "script/param/QuiraMessageParamManager_Set.h"
 #include "ui/UINodeInfo.h"
+#include "ui/actions/UIActionQuiraData.h"
 
 namespace engine {
 class Node;
@@ -115,6 +116,16 @@ public:
     void triggerSystemKeyPadEvent(int key);
     void sendLoadingBegin();
     void sendLoadingEnd(int loadingId);
+    // Tutorial step messages; nothing in the client sends them yet.
+    void sendNoviceStepFinish(int step);
+    void sendNoviceStepBegin(int step);
+
+    // ---- action scripts
+    // Builds the steps into one sequence (a repeat step wraps the steps
+    // before it and ends the list) and runs it on the registered node, under
+    // the tag when it is above 0.
+    void setUINodeAction(const char* name, const std::vector<UIActionQuiraData>& list, int tag);
+    void removeUIActionByTag(const char* name, int tag);
 
     // ---- widget creation (the node is added as the last child of the parent)
     void createUINodeButton(const char* name, const char* father, const char* image, const char* title,
@@ -138,13 +149,15 @@ public:
     void createLayer(const char* name, const char* father, const char* colorName, int w, int h);
     void createUINodeProgressTimerByResourceTag(const char* name, const char* father, const char* style);
     void createParticleSystem(const char* name, const char* father, const char* particleFile);
-    // The widgets of these kinds come later; until then the commands make nothing.
+    // Armatures come later; until then the command makes nothing.
     void createArmature(const char* name, const char* father, const char* armature, const char* xml,
                         const char* plist, const char* texture, float scale);
     void createScrollView(const char* name, const char* father, int viewW, int viewH, const char* style,
                           int contentW, int contentH);
     void createInputLabel(const char* name, const char* father, const char* fontName, float size, int w, int h);
     void createRoleHeadUINode(const char* name, const char* father, int roleModelId, int w, int h);
+    // f: the model scale in hundredths.
+    void createRoleHeadUINode2(const char* name, const char* father, int roleModelId, int w, int h, int f);
     void createPageView(const char* name, const char* father, int pages, int w, int h, int spacing);
     void createPageViewVertical(const char* name, const char* father, int pages, int w, int h, int spacing);
     void createCity(const char* name, const char* father, int w, int h);
@@ -198,8 +211,7 @@ public:
     void setParticleSystemStop(const char* name, bool stop);
     void setParticlePosType(const char* name, int type);
     void flowArrange(const char* name, int code, int align, int spacing);
-    // Views and the text field come with their widgets; until then no node of
-    // their types exists and these commands find nothing.
+    // Views and the text field.
     void setScrollViewDirection(const char* name, int direction);
     void setScrollViewShowZone(const char* name, int zone);
     void setLockPageView(const char* name, bool lock);
@@ -229,6 +241,7 @@ private:
     void onNodeDestroyed(engine::Node* node);
     void sendMouseEvent(const char* name, int eventId);
     void controlEvent(engine::Ref* sender, int code);
+    void applyAnswerPriority(UINodeInfo* info, int priority);
     void addToFather(engine::Node* child, engine::Node* father, const char* name, int type, const char* fatherName);
     JXButton* buttonOf(const char* name);
 

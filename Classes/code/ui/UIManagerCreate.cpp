@@ -10,7 +10,12 @@
 #include "engine/render/RenderTexture.h"
 #include "framework/service/Module.h"
 #include "ui/UIFactories.h"
+#include "modules/others/City_Set.h"
 #include "ui/UIManager.h"
+#include "ui/input/JXRZTextFieldTTFWithCursor.h"
+#include "ui/views/JXPVCityView.h"
+#include "ui/views/JXPageView.h"
+#include "ui/views/JXScrollView.h"
 #include "ui/widgets/JXButton.h"
 #include "ui/widgets/JXDragLayer.h"
 #include "ui/widgets/JXGraySprite.h"
@@ -74,6 +79,17 @@ void UIManager::addToFather(engine::Node* child, engine::Node* father, const cha
     case UI_TYPE_LAYER:
         if (JXLayerColor* l = dynamic_cast<JXLayerColor*>(child))
             l->setAnswerPriority(priority);
+        break;
+    case UI_TYPE_SCROLL_VIEW:
+    case UI_TYPE_PAGE_VIEW:
+    case UI_TYPE_CITY:
+    case UI_TYPE_PAGE_VIEW_VERTICAL:
+        if (JXScrollView* v = dynamic_cast<JXScrollView*>(child))
+            v->setAnswerPriority(priority);
+        break;
+    case UI_TYPE_INPUT:
+        if (JXRZTextFieldTTFWithCursor* f = dynamic_cast<JXRZTextFieldTTFWithCursor*>(child))
+            f->setAnswerPriority(priority);
         break;
     default:
         break;
@@ -348,14 +364,87 @@ void UIManager::createParticleSystem(const char*, const char*, const char*)
     // Particle nodes are never registered by name.
 }
 
-// The widgets of these kinds are not part of the toolkit yet: no node is made.
+// Armatures come with the skeletal armature; until then no node is made.
 void UIManager::createArmature(const char*, const char*, const char*, const char*, const char*, const char*, float) {}
-void UIManager::createScrollView(const char*, const char*, int, int, const char*, int, int) {}
-void UIManager::createInputLabel(const char*, const char*, const char*, float, int, int) {}
-void UIManager::createRoleHeadUINode(const char*, const char*, int, int, int) {}
-void UIManager::createPageView(const char*, const char*, int, int, int, int) {}
-void UIManager::createPageViewVertical(const char*, const char*, int, int, int, int) {}
-void UIManager::createCity(const char*, const char*, int, int) {}
+
+void UIManager::createScrollView(const char* name, const char* father, int viewW, int viewH, const char* style,
+                                 int contentW, int contentH)
+{
+    engine::Node* parent = getNode(father);
+    auto rec = byName<UIStyleInfoReader>(style);
+    if (parent == nullptr || !rec || !safeStyle(*rec))
+        return;
+    removeUINode(name, true);
+    JXGraySprite* background = styleSprite(*rec, false);
+    if (background == nullptr)
+        return;
+    engine::Size view(PixelToPoint(viewW / 1000.0f), PixelToPoint(viewH / 1000.0f));
+    engine::Size content(PixelToPoint(contentW / 1000.0f), PixelToPoint(contentH / 1000.0f));
+    background->setContentSize(
+        engine::Size(std::max(view.width, content.width), std::max(view.height, content.height)));
+    if (JXScrollView* v = JXScrollView::create(view, background))
+        addToFather(v, parent, name, UI_TYPE_SCROLL_VIEW, father);
+}
+
+void UIManager::createInputLabel(const char* name, const char* father, const char* fontName, float size, int w,
+                                 int h)
+{
+    engine::Node* parent = getNode(father);
+    auto font = byName<UIFontInfoReader>(fontName);
+    if (parent == nullptr || !font)
+        return;
+    removeUINode(name, true);
+    JXRZTextFieldTTFWithCursor* f = JXRZTextFieldTTFWithCursor::textFieldWithWidthAndHeight(
+        PixelToPoint(w / 1000.0f), PixelToPoint(h / 1000.0f), engine::TextHAlignment::LEFT, font->font.str(),
+        PixelToPoint(size), engine::Color3B(255, 255, 255));
+    if (f == nullptr)
+        return;
+    f->setTouchEnabled(true);
+    addToFather(f, parent, name, UI_TYPE_INPUT, father);
+}
+
+namespace {
+// Page length: whole points of the script's thousandths of a pixel.
+template <class View> View* makePageView(int pages, int w, int h, int length)
+{
+    engine::Size view(UIManager::PixelToPoint(w / 1000.0f), UIManager::PixelToPoint(h / 1000.0f));
+    return View::create(view, pages, (int)UIManager::PixelToPoint(length / 1000.0f));
+}
+} // namespace
+
+void UIManager::createPageView(const char* name, const char* father, int pages, int w, int h, int spacing)
+{
+    engine::Node* parent = getNode(father);
+    if (parent == nullptr)
+        return;
+    removeUINode(name, true);
+    if (JXPVPageView* v = makePageView<JXPVPageView>(pages, w, h, spacing))
+        addToFather(v, parent, name, UI_TYPE_PAGE_VIEW, father);
+}
+
+void UIManager::createPageViewVertical(const char* name, const char* father, int pages, int w, int h, int spacing)
+{
+    engine::Node* parent = getNode(father);
+    if (parent == nullptr)
+        return;
+    removeUINode(name, true);
+    if (JXPageViewVertical* v = makePageView<JXPageViewVertical>(pages, w, h, spacing))
+        addToFather(v, parent, name, UI_TYPE_PAGE_VIEW_VERTICAL, father);
+}
+
+void UIManager::createCity(const char* name, const char* father, int w, int h)
+{
+    engine::Node* parent = getNode(father);
+    if (parent == nullptr)
+        return;
+    removeUINode(name, true);
+    JXPVCityView* v = JXPVCityView::create(engine::Size(PixelToPoint(w / 1000.0f), PixelToPoint(h / 1000.0f)));
+    if (v == nullptr)
+        return;
+    addToFather(v, parent, name, UI_TYPE_CITY, father);
+    v->initCityView();
+    City_Set::getInstance()->init(name);
+}
 
 int UIManager::getPictureWideHeight(const char* style, bool height)
 {

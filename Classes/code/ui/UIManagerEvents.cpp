@@ -253,3 +253,15 @@ void UIManager::sendLoadingEnd(int id)
     EvLoadingEndMsg msg(id);
     sendToUISpaces(&msg, "EvLoadingEndMsg");
 }
+
+void UIManager::sendNoviceStepFinish(int step)
+{
+    EvNoviceStepFinishMsg msg(step);
+    sendToUISpaces(&msg, "EvNoviceStepFinishMsg");
+}
+
+void UIManager::sendNoviceStepBegin(int step)
+{
+    EvNoviceStepBeginMsg msg(step);
+    sendToUISpaces(&msg, "EvNoviceStepBeginMsg");
+}

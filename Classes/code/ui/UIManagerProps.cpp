@@ -9,6 +9,7 @@
 #include "framework/service/Module.h"
 #include "ui/UIFactories.h"
 #include "ui/UIManager.h"
+#include "ui/input/JXRZTextFieldTTFWithCursor.h"
 #include "ui/widgets/JXButton.h"
 #include "ui/widgets/JXGraySprite.h"
 #include "ui/widgets/JXLabelBMFont.h"
@@ -314,6 +315,8 @@ void UIManager::setULabelText(const char* name, const char* text)
         l->setStroke(1.0f);
     } else if (JXLabelBMFont* b = as<JXLabelBMFont>(info, UI_TYPE_PICTURE_LABEL)) {
         b->setString(t);
+    } else if (JXRZTextFieldTTFWithCursor* f = as<JXRZTextFieldTTFWithCursor>(info, UI_TYPE_INPUT)) {
+        f->setString(t);
     }
 }
 
@@ -324,6 +327,8 @@ const char* UIManager::getLabelText(const char* name)
         m_labelText = l->getString();
     else if (JXLabelBMFont* b = as<JXLabelBMFont>(info, UI_TYPE_PICTURE_LABEL))
         m_labelText = b->getString();
+    else if (JXRZTextFieldTTFWithCursor* f = as<JXRZTextFieldTTFWithCursor>(info, UI_TYPE_INPUT))
+        m_labelText = f->getInputText();
     else
         return nullptr;
     return m_labelText.c_str();
@@ -356,12 +361,18 @@ void UIManager::setLabelSize(const char* name, int w, int h)
 
 void UIManager::setAlignment(const char* name, bool vertical, int align)
 {
-    if (JXLabelTTF* l = as<JXLabelTTF>(getNodeInfoFromName(name), UI_TYPE_LABEL)) {
+    UINodeInfo* info = getNodeInfoFromName(name);
+    if (JXLabelTTF* l = as<JXLabelTTF>(info, UI_TYPE_LABEL)) {
         if (vertical)
             l->setVerticalAlignment((engine::TextVAlignment)align);
         else
             l->setHorizontalAlignment((engine::TextHAlignment)align);
         l->setStroke(1.0f);
+    } else if (JXRZTextFieldTTFWithCursor* f = as<JXRZTextFieldTTFWithCursor>(info, UI_TYPE_INPUT)) {
+        if (vertical)
+            f->setVerticalAlignment((engine::TextVAlignment)align);
+        else
+            f->setHorizontalAlignment((engine::TextHAlignment)align);
     }
 }
 
@@ -485,29 +496,4 @@ void UIManager::flowArrange(const char* name, int code, int align, int spacingIn
     }
 }
 
-// No widget of these types exists yet, so no registered name can match.
-void UIManager::setScrollViewDirection(const char*, int) {}
-void UIManager::setScrollViewShowZone(const char*, int) {}
-void UIManager::setLockPageView(const char*, bool) {}
-void UIManager::setPageViewPageTuringAcuity(const char*, int) {}
-void UIManager::pageTo(const char*, int, bool) {}
-void UIManager::nextPage(const char*) {}
-void UIManager::beforePage(const char*) {}
-int UIManager::getPageViewMaxPage(const char*)
-{
-    return 0;
-}
-int UIManager::getPageViewCurPage(const char*)
-{
-    return 0;
-}
-void UIManager::pageViewAddChild(const char*, int, int, int, const char*) {}
-void UIManager::setRoleHeadModelPos(const char*, int) {}
-void UIManager::setInputLabelIsInspectMaskWord(const char*, bool) {}
-bool UIManager::IsHaveMaskWord(const char*)
-{
-    return false;
-}
-void UIManager::setInputReturnType(const char*, int) {}
-void UIManager::setInputLabelPassword(const char*) {}
-void UIManager::setInputLabelLimit(const char*, int) {}
+

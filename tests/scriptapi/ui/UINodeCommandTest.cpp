@@ -5,6 +5,8 @@
 #include "engine/widgets/ProgressTimer.h"
 #include "engine/assets/Texture.h"
 #include "engine/widgets/Sprite.h"
+#include "ui/input/JXRZTextFieldTTFWithCursor.h"
+#include "ui/views/JXScrollView.h"
 #include "ui/widgets/JXButton.h"
 #include "ui/widgets/JXGraySprite.h"
 #include "ui/widgets/JXLabelTTF.h"
@@ -257,24 +259,57 @@ TEST_F(UINodeCommand, ProgressBarsTimersButtonsAndLabelOutlines)
 }
 
 // Functions whose widgets come later take their arguments and change nothing yet.
-TEST_F(UINodeCommand, FunctionsWaitingForTheirWidgetsTakeTheirArgumentsQuietly)
+TEST_F(UINodeCommand, ViewsAndTheTextFieldAreMadeAndDrivenFromLua)
 {
-    size_t before = ui->registry().size();
     ASSERT_EQ(command("CreateInputLabel(0, 'in', 'root', 'plain', 20, 100000, 30000)\n"
-                      "CreateScrollView(0, 'sv', 'root', 100000, 100000, 'btn', 50000, 50000)\n"
-                      "CreateCity(0, 'city', 'root', 1000, 1000)\n"
-                      "CreateRoleHeadUINode(0, 'rh', 'root', 1, 1999, 1999)\n"
-                      "CreateHeadRole2(0, 'rh2', 'root', 1, 1000, 1000, 100)\n"
-                      "SetInputLabelLimit(0, 'in', -3)\n"
+                      "CreateScrollView(0, 'sv', 'root', 100000, 100000, 'btn', 50000, 300000)\n"
+                      "CreateCity(0, 'city', 'root', 480000, 320000)\n"
+                      "SetInputLabelLimit(0, 'in', 3)\n"
                       "SetInputLabelPassword(0, 'in')\n"
                       "SetInputReturnType(0, 'in', 1)\n"
-                      "SetInputLabelIsInspectMaskWord(0, 'in', true)\n"
+                      "SetInputLabelIsInspectMaskWord(0, 'in', false)\n"
                       "SetScrollViewDirection(0, 'sv', 1)\n"
-                      "SetScrollViewShowZone(0, 'sv', 5)\n"
-                      "SetRoleHeadModelPos(0, 'rh', 1)\n"
+                      "SetScrollViewShowZone(0, 'sv', 3)\n"
+                      "SetLabelText(0, 'in', 'abcdef')\n"
                       "masked = IsHaveMaskWord('in')"),
               "");
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(ui->registry().size(), before);
+    EXPECT_EQ(info("in")->nodeType, UI_TYPE_INPUT);
+    EXPECT_EQ(info("sv")->nodeType, UI_TYPE_SCROLL_VIEW);
+    EXPECT_EQ(info("city")->nodeType, UI_TYPE_CITY);
+    auto* field = dynamic_cast<JXRZTextFieldTTFWithCursor*>(node("in"));
+    auto* sv = dynamic_cast<JXScrollView*>(node("sv"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(sv, nullptr);
+    EXPECT_EQ(field->getLimitFontCount(), 3);
+    EXPECT_EQ(field->getInputFlag(), 0);
+    EXPECT_FALSE(field->getIsInspectMaskWord());
+    EXPECT_EQ(field->getEditBox()->getReturnType(), engine::EditBox::DONE);
+    EXPECT_EQ(eval(s, "GetLabelText('in')"), "abcdef");
+    EXPECT_EQ(sv->getDirection(), engine::ScrollView::VERTICAL);
+    EXPECT_EQ(sv->getContainer()->getPosition(), engine::Point(0, -200));
     EXPECT_EQ(eval(s, "tostring(masked)"), "false");
+}
+
+TEST_F(UINodeCommand, EditsAndPageTurnsReachTheScriptsTriggers)
+{
+    s->runBuf("seen = ''\n"
+              "function on(name, id)\n"
+              "  _G[name .. '_Conditions'] = function() return true end\n"
+              "  _G[name .. '_Actions'] = function() seen = seen .. name .. ':' .. GetCurCustomMouseUINode() .. ' ' end\n"
+              "  TriggerRegisterUIObjectMouseEventEvent(name, name .. '_e', id)\n"
+              "end\n"
+              "on('begin', 71) on('finish', 72) on('turned', 73)");
+    ui->createPageView("pv", "root", 3, 100000, 100000, 100000);
+    ASSERT_EQ(command("CreateInputLabel(0, 'in', 'root', 'plain', 20, 100000, 30000)\n"
+                      "SetUINodeEventId(0, 'in', 9, 71)\n"
+                      "SetUINodeEventId(0, 'in', 10, 72)\n"
+                      "SetUINodeEventId(0, 'pv', 5, 73)"),
+              "");
+    auto* field = dynamic_cast<JXRZTextFieldTTFWithCursor*>(node("in"));
+    ASSERT_NE(field, nullptr);
+    field->attachWithIME();
+    field->getEditBox()->typeText("hi", true);
+    ui->pageTo("pv", 2, false);
+    EXPECT_EQ(eval(s, "seen"), "begin:in finish:in turned:pv ");
+    EXPECT_EQ(eval(s, "GetLabelText('in')"), "hi");
 }

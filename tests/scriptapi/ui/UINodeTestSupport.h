@@ -106,11 +106,12 @@ protected:
         Config::createConfigReaders();
         resources.root = m_dir;
         Config::setConfigHost(&resources);
-        Config::UIStyle btn, icon, bar;
+        Config::UIStyle btn, icon, bar, alpha;
         btn.id = 1, btn.name.setString("btn"), btn.image.setString("btn.png");
         icon.id = 2, icon.name.setString("icon"), icon.image.setString("icon.pn_");
         bar.id = 3, bar.name.setString("bar"), bar.image.setString("bar.png");
-        table<UIStyleInfoReader>("UIStyle.dat", std::vector<Config::UIStyle>{btn, icon, bar});
+        alpha.id = 4, alpha.name.setString("alpha"), alpha.image.setString("icon.pn_");
+        table<UIStyleInfoReader>("UIStyle.dat", std::vector<Config::UIStyle>{btn, icon, bar, alpha});
         Config::UIColor black{1, ClientString("black"), 0, 0, 0, 255};
         Config::UIColor gold{2, ClientString("gold"), 0x1FF, 200, 40, 128};
         table<UIColorInfoReader>("UIColor.dat", std::vector<Config::UIColor>{black, gold});

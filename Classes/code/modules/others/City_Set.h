@@ -13,6 +13,16 @@ public:
     // Runs when the city view is created, not in the login-screen init list.
     void init() {}
     void update(float) {}
+    // The city view of that name was made; the map's state is the city's to fill.
+    void init(const char* viewName) { (void)viewName; }
+    // A press on the city view ended with its last finger; moved tells a drag from a tap.
+    void City_Set_notifyCityTouch(bool moved) { (void)moved; }
+    // A building's progress action reached value (0-1).
+    void City_Set_notifyProgressBarUpdate(int id, float value)
+    {
+        (void)id;
+        (void)value;
+    }
 
     void City_Set_updateAllCraftPos(const Tarvik::TinyBinary& blob) { m_savedCells = blob; }
     const Tarvik::TinyBinary& getSavedCells() const { return m_savedCells; }

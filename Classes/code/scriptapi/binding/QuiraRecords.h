@@ -3,10 +3,11 @@
 
 #include "config/ResourceData.h"
 #include "ui/UINodeInfo.h"
+#include "ui/actions/UIActionQuiraData.h"
 
 // Records that scripts pass as tables; field order is the order they are read and pushed in.
 
-// Point2D (x, y in pixels) is the UI manager's.
+// Point2D (x, y in pixels) and UIActionQuiraData are the UI manager's.
 
 struct AbsorbedCapsule {
     int32_t id = 0;
@@ -21,12 +22,3 @@ struct UnlockBuildingInfo {
     int32_t bNewBuilding = 0;
 };
 
-struct UIActionQuiraData {
-    int32_t type = 0;
-    int32_t time = 0;
-    int32_t targetType = 0;
-    int32_t p1 = 0;
-    int32_t p2 = 0;
-    int32_t p3 = 0;
-    int32_t reverse = 0;
-};

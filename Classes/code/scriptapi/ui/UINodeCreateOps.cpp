@@ -226,13 +226,10 @@ void op_CreateRoleHeadUINode(const std::string& name, const std::string& parent,
     ui().createRoleHeadUINode(c(name), c(parent), roleModelId, width, height);
 }
 
-// The model scale has no place in the UI manager's role-head view yet; the view is made
-// as the plain role head until it does.
 void op_CreateHeadRole2(const std::string& name, const std::string& parent, const int& roleModelId, const int& width,
                         const int& height, const int& modelScale)
 {
-    (void)modelScale;
-    ui().createRoleHeadUINode(c(name), c(parent), roleModelId, width, height);
+    ui().createRoleHeadUINode2(c(name), c(parent), roleModelId, width, height, modelScale);
 }
 
 void op_RemoveUINode(const std::string& name, const bool& removeSelf) { ui().removeUINode(c(name), removeSelf); }
