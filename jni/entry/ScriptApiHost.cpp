@@ -47,6 +47,26 @@ public:
     {
         if (LoskarWorld* world = LoskarWorld::getBase()) world->initNetProcess();
     }
+    bool getPlayMusic() override
+    {
+        LoskarWorld* world = LoskarWorld::getBase();
+        return world ? world->getPlayMusic() : QuiraApiHost::getPlayMusic();
+    }
+    void setPlayMusic(bool on) override
+    {
+        QuiraApiHost::setPlayMusic(on);
+        if (LoskarWorld* world = LoskarWorld::getBase()) world->setPlayMusic(on);
+    }
+    bool getPlaySound() override
+    {
+        LoskarWorld* world = LoskarWorld::getBase();
+        return world ? world->getPlaySound() : QuiraApiHost::getPlaySound();
+    }
+    void setPlaySound(bool on) override
+    {
+        QuiraApiHost::setPlaySound(on);
+        if (LoskarWorld* world = LoskarWorld::getBase()) world->setPlaySound(on);
+    }
 
     std::string noticeText() override { return PatchAsynManager::getGlobalManager().getNoticeData(); }
     bool startGetNotice() override { return PatchAsynManager::getGlobalManager().startGetNotice(); }

@@ -104,6 +104,7 @@ TEST_F(Views, ADragStartsOnlyBeyondTenPoints)
     view()->touchEnd(0, Point(45, 50));
     settle();
     EXPECT_FALSE(v->isDecelerating());
+    EXPECT_EQ(v->getContainer()->getPosition(), before);
 }
 
 TEST_F(Views, LockInContentKeepsTheMovedFlagOffAgainstABound)

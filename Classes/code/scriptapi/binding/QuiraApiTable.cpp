@@ -8,6 +8,8 @@ const QuiraApiTable& packingApiTable();
 const QuiraApiTable& queueApiTable();
 const QuiraApiTable& messageApiTable();
 const QuiraApiTable& uiNodeApiTable();
+const QuiraApiTable& uiAnimationApiTable();
+const QuiraApiTable& soundApiTable();
 const QuiraApiTable& systemApiTable();
 const QuiraApiTable& loginApiTable();
 
@@ -16,7 +18,8 @@ static_assert((QS_ALL & QS_FORMULA) == 0, "no script API function goes to the fo
 const std::vector<QuiraApiTable>& scriptApiTables()
 {
     static const std::vector<QuiraApiTable> tables = {
-        packingApiTable(), queueApiTable(), messageApiTable(), uiNodeApiTable(), systemApiTable(), loginApiTable(),
+        packingApiTable(), queueApiTable(), messageApiTable(), uiNodeApiTable(), uiAnimationApiTable(), systemApiTable(),
+        loginApiTable(), soundApiTable(),
     };
     return tables;
 }

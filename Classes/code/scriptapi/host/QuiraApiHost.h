@@ -34,6 +34,11 @@ public:
     virtual void setGlobalScaleRatio(float ratio);
     virtual float globalScaleRatio() { return m_scaleRatio; }
     virtual void initNetProcess() {}
+    // The root world's music and sound switches (without a world the host keeps them).
+    virtual bool getPlayMusic() { return m_playMusic; }
+    virtual void setPlayMusic(bool on) { m_playMusic = on; }
+    virtual bool getPlaySound() { return m_playSound; }
+    virtual void setPlaySound(bool on) { m_playSound = on; }
 
     // ---- patch manager and installer ----
     // A copy of the downloaded login notice ("" when none).
@@ -77,6 +82,8 @@ public:
 
 protected:
     float m_scaleRatio = 1.0f;
+    bool m_playMusic = true;
+    bool m_playSound = true;
 };
 
 // nullptr restores the default host.
