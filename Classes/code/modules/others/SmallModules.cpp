@@ -20,7 +20,7 @@ template <class Fn> void forEachMaskWord(Fn fn)
     if (r == nullptr)
         return;
     for (const auto& row : r->records())
-        for (const auto& group : row->groups)
+        for (const auto& group : row.groups)
             for (const auto& w : group.words)
                 if (!w.word.str().empty())
                     fn(w.word.str());
