@@ -3,6 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <cstdlib>
+
+#include "framework/dictionary/HalveryCounting.h"
 #include "tools/gateway-sim/Scenario.h"
 
 namespace dictionarytest {
@@ -50,5 +53,24 @@ std::vector<Bytes> corpusMessages()
     }
     return out;
 }
+
+LearnedDictionary::LearnedDictionary() : entry(65536)
+{
+    srand48(2026);
+    Halvery::DictonaryGenerator_16bitCompress processor;
+    processor.setCollectionWeight(4096);
+    processor.initialReset();
+    processor.setEnvolingLemmaCountPerGeneration(400);
+    std::vector<Bytes> corpus = corpusMessages();
+    for (int generation = 0; generation < 2; ++generation) {
+        for (const Bytes& message : corpus)
+            processor.evolvingCount(message.data(), int(message.size()));
+        processor.proceedGeneration();
+    }
+    processor.outputLastGenerationDictionary(entry);
+    processor.convertToTree(entry, tree);
+}
+
+LearnedDictionary::~LearnedDictionary() = default;
 
 } // namespace dictionarytest

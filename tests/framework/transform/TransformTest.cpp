@@ -10,13 +10,13 @@
 #include "framework/transform/GateWayMaskKey.h"
 #include "framework/transform/GatewayVariableDictionaryStrategy.h"
 #include "framework/transform/MaskDes.h"
+#include "transform/support/TransformSupport.h"
 
 using namespace CodeTrans;
+using namespace transformtest;
 using Tarvik::Message;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 Bytes hex(const char* text) {
     Bytes out;
@@ -24,55 +24,8 @@ Bytes hex(const char* text) {
     return out;
 }
 
-Bytes packetOf(const Message& m) { return Bytes(m.getBuffer(), m.getBuffer() + m.getSize()); }
-
-Message messageOf(const Bytes& packet) { return Message(packet.data(), packet.size()); }
-
-// A message with the given id and payload bytes.
-Message makeMessage(uint16_t id, const Bytes& payload) {
-    Message m;
-    m.ID(id);
-    if (!payload.empty()) m.writeData(payload.data(), payload.size());
-    m.updateSize();
-    return m;
-}
-
-struct Keys {
-    uint8_t c2g[GateWayMaskKey::C2G_LENGTH];
-    uint8_t g2c[GateWayMaskKey::G2C_LENGTH];
-    explicit Keys(unsigned seed) {
-        std::mt19937 rng(seed);
-        for (auto& b : c2g) b = uint8_t(rng());
-        for (auto& b : g2c) b = uint8_t(rng());
-    }
-};
-
-// Both exits record what reaches them.
-template <class Base>
-class Recorder : public Base {
-public:
-    using Base::Base;
-    std::vector<Bytes> sent, parsed;
-    bool sendMessageEncrypted(Message& m) override {
-        sent.push_back(packetOf(m));
-        return true;
-    }
-    bool parseMessageDecrypted(Message& m) override {
-        parsed.push_back(packetOf(m));
-        return true;
-    }
-};
 using Client = Recorder<GatewayMessageTransOwner>;
 using Server = Recorder<GatewayServerTransOwner>;
-
-std::string failureOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const Tarvik::OutOfBoundException& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TEST(MaskDesTest, KnownAnswer) {
     // FIPS 81 CBC example.

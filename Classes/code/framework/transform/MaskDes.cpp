@@ -17,14 +17,36 @@ const uint8_t kZero16[16] = {0};
 
 int roundUp8(int n) { return (n + 7) / 8 * 8; }
 
-void schedule(const uint8_t ivKey[16], DES_cblock& iv, DES_key_schedule& ks) {
-    DES_cblock key;
-    std::memcpy(iv, ivKey, 8);
-    std::memcpy(key, ivKey + 8, 8);
-    DES_set_key_unchecked(&key, &ks);
+} // namespace
+
+static_assert(sizeof(DES_key_schedule) <= sizeof(DES_CBC_Key::schedule), "DES key schedule does not fit");
+
+void DES_CBC_Key_Expansion(const uint8_t ivKey[16], DES_CBC_Key& key) {
+    DES_cblock bytes;
+    std::memcpy(key.iv, ivKey, 8);
+    std::memcpy(bytes, ivKey + 8, 8);
+    DES_set_key_unchecked(&bytes, reinterpret_cast<DES_key_schedule*>(key.schedule));
 }
 
-} // namespace
+void DES_CBC_Encrypt_Buffer(const DES_CBC_Key& key, const uint8_t* in, int n, uint8_t* out) {
+    DES_cblock iv;
+    std::memcpy(iv, key.iv, 8);
+    auto* ks = const_cast<DES_key_schedule*>(reinterpret_cast<const DES_key_schedule*>(key.schedule));
+    int full = n & ~7;
+    if (full > 0) DES_ncbc_encrypt(in, out, full, ks, &iv, DES_ENCRYPT);
+    if (n > full) {
+        uint8_t tail[8] = {0};
+        std::memcpy(tail, in + full, size_t(n - full));
+        DES_ncbc_encrypt(tail, out + full, 8, ks, &iv, DES_ENCRYPT);
+    }
+}
+
+void DES_CBC_Decrypt_Buffer(const DES_CBC_Key& key, const uint8_t* in, int n, uint8_t* out) {
+    DES_cblock iv;
+    std::memcpy(iv, key.iv, 8);
+    auto* ks = const_cast<DES_key_schedule*>(reinterpret_cast<const DES_key_schedule*>(key.schedule));
+    if (n > 0) DES_ncbc_encrypt(in, out, n, ks, &iv, DES_DECRYPT);
+}
 
 int maskDesLargestDecodable(int outCapacity) {
     // The receiver takes a pad byte and cipher text of at most capacity - 6 bytes,
@@ -33,23 +55,15 @@ int maskDesLargestDecodable(int outCapacity) {
 }
 
 void desCbcEncrypt(const uint8_t ivKey[16], const uint8_t* in, int n, uint8_t* out) {
-    DES_cblock iv;
-    DES_key_schedule ks;
-    schedule(ivKey, iv, ks);
-    int full = n & ~7;
-    if (full > 0) DES_ncbc_encrypt(in, out, full, &ks, &iv, DES_ENCRYPT);
-    if (n > full) {
-        uint8_t tail[8] = {0};
-        std::memcpy(tail, in + full, size_t(n - full));
-        DES_ncbc_encrypt(tail, out + full, 8, &ks, &iv, DES_ENCRYPT);
-    }
+    DES_CBC_Key key;
+    DES_CBC_Key_Expansion(ivKey, key);
+    DES_CBC_Encrypt_Buffer(key, in, n, out);
 }
 
 void desCbcDecrypt(const uint8_t ivKey[16], const uint8_t* in, int n, uint8_t* out) {
-    DES_cblock iv;
-    DES_key_schedule ks;
-    schedule(ivKey, iv, ks);
-    if (n > 0) DES_ncbc_encrypt(in, out, n, &ks, &iv, DES_DECRYPT);
+    DES_CBC_Key key;
+    DES_CBC_Key_Expansion(ivKey, key);
+    DES_CBC_Decrypt_Buffer(key, in, n, out);
 }
 
 int MaskDesEncryptor::encoding(const uint8_t* in, int n, uint8_t* out, int capacity) {

@@ -50,6 +50,20 @@ private:
     MaskDesDecryptor m_impl;
 };
 
+// A DES key schedule with its CBC initialisation vector (the library's own layout
+// stays in the source file).
+struct DES_CBC_Key {
+    alignas(8) uint8_t schedule[128];
+    uint8_t iv[8];
+};
+
+// The key schedule from bytes 8-15 of a 16-byte IV-and-key buffer, the IV from 0-7.
+void DES_CBC_Key_Expansion(const uint8_t ivKey[16], DES_CBC_Key& key);
+// CBC over n bytes from the key's IV; the encryption zero-fills the last block, so it
+// writes ceil(n/8)*8 bytes; the decryption needs a multiple of 8.
+void DES_CBC_Encrypt_Buffer(const DES_CBC_Key& key, const uint8_t* in, int n, uint8_t* out);
+void DES_CBC_Decrypt_Buffer(const DES_CBC_Key& key, const uint8_t* in, int n, uint8_t* out);
+
 // Plain DES-CBC over a 16-byte IV-and-key buffer (bytes 0-7 IV, 8-15 key, used
 // unchanged). Encrypt writes ceil(n/8)*8 bytes (zero fill); decrypt needs a
 // multiple of 8.

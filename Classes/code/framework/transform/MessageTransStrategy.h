@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/net/Message.h"
+#include "framework/transform/CompressDict.h"
 #include "framework/transform/MaskDes.h"
 #include "framework/transform/MaskKey.h"
 #include "framework/transform/MaskKeySourced.h"
@@ -70,13 +71,17 @@ private:
     MaskKeyMessageStrategyEncryptor m_mask;
 };
 
-// Receiver of the client: [MaskKey, MaskDes]. The dictionary stage that may
-// replace MaskDes is never installed on this side.
+// Receiver of the client: [MaskKey, MaskDes]; with a dictionary installed the
+// dictionary stage takes MaskDes's place (the client itself never installs one).
+// open() and close() reset both positions and drop the dictionary.
 class MessageStrategy_VariableDictMask_Decryptor : public MessageTransStrategyDecryptor {
 public:
     MessageStrategy_VariableDictMask_Decryptor(const uint8_t* key, int length);
     void open() override;
     void close() override;
+    void installDictionary(const TransDictionary& dictionary);
+    void dropDictionary();
+    bool hasDictionary() const { return m_dict.impl().getDictionary() != nullptr; }
     const MaskKeySourced& desKey() const { return m_desKey; }
     const MaskKeySourced& maskKey() const { return m_maskKey; }
 
@@ -86,6 +91,7 @@ private:
     MaskKeySourced m_maskKey;
     MaskKeyMessageStrategyDecryptor m_mask;
     MaskDesMessageStrategyDecryptor m_des;
+    CompressDictMessageStrategyDecryptor m_dict;
 };
 
 // Receiver of the gateway (client-to-gateway buffer): [MaskKey, MaskDes].
@@ -103,13 +109,18 @@ private:
     MaskDesMessageStrategyDecryptor m_des;
 };
 
-// Sender of the gateway (gateway-to-client buffer): [MaskDes, MaskKey]; the
-// dictionary stage is not carried here, so MaskDes is always used.
+// Sender of the gateway (gateway-to-client buffer): [MaskDes, MaskKey]; with a
+// dictionary installed the dictionary stage takes MaskDes's place. open() resets
+// both positions and drops the dictionary; close() drops it.
 class MessageStrategy_VariableDictMask_Encryptor : public MessageTransStrategyEncryptor {
 public:
     MessageStrategy_VariableDictMask_Encryptor(const uint8_t* key, int length);
     void open() override;
-    void close() override {}
+    void close() override { dropDictionary(); }
+    void installDictionary(const TransDictionary& dictionary);
+    void dropDictionary();
+    bool hasDictionary() const { return m_dict.impl().getDictionary() != nullptr; }
+    CompressDictMessageStrategyEncryptor& dictionaryStage() { return m_dict; }
     const MaskKeySourced& desKey() const { return m_desKey; }
     const MaskKeySourced& maskKey() const { return m_maskKey; }
     // The key streams themselves, for a test peer that writes frames by hand.
@@ -121,6 +132,36 @@ private:
     MaskKeySourced m_maskKey;
     MaskDesMessageStrategyEncryptor m_des;
     MaskKeyMessageStrategyEncryptor m_mask;
+    CompressDictMessageStrategyEncryptor m_dict;
+};
+
+// [CompressDict (only with a dictionary), MaskKey].
+class MessageStrategy_DictMask_Encryptor : public MessageTransStrategyEncryptor {
+public:
+    MessageStrategy_DictMask_Encryptor(const uint8_t* key, int length);
+    void open() override { m_maskKey.reset(0); }
+    void installDictionary(const TransDictionary& dictionary);
+    void dropDictionary();
+    CompressDictMessageStrategyEncryptor& dictionaryStage() { return m_dict; }
+
+private:
+    MaskKeySourced m_maskKey;
+    CompressDictMessageStrategyEncryptor m_dict;
+    MaskKeyMessageStrategyEncryptor m_mask;
+};
+
+// [MaskKey, CompressDict (only with a dictionary)].
+class MessageStrategy_DictMask_Decryptor : public MessageTransStrategyDecryptor {
+public:
+    MessageStrategy_DictMask_Decryptor(const uint8_t* key, int length);
+    void open() override { m_maskKey.reset(0); }
+    void installDictionary(const TransDictionary& dictionary);
+    void dropDictionary();
+
+private:
+    MaskKeySourced m_maskKey;
+    MaskKeyMessageStrategyDecryptor m_mask;
+    CompressDictMessageStrategyDecryptor m_dict;
 };
 
 } // namespace CodeTrans

@@ -6,23 +6,23 @@ namespace CodeTrans {
 
 namespace {
 
-// Runs the stages over the id and payload of `in`; the result is left in one of
-// the two work messages, whose length word and stream are set from it.
+// Runs stages [first, last) over the id and payload of `in`; the result is left in
+// one of the two work messages, whose length word and stream are set from it.
 template <class Stage, class Call>
-Tarvik::Message& runStages(const std::vector<Stage*>& stages, const Tarvik::Message& in, Tarvik::Message (&work)[2],
-                           const char* failure, Call call) {
+Tarvik::Message& runStages(const std::vector<Stage*>& stages, size_t first, size_t last, const Tarvik::Message& in,
+                           Tarvik::Message (&work)[2], const char* failure, Call call) {
     const uint8_t* input = reinterpret_cast<const uint8_t*>(in.getBuffer()) + 2;
     int length = int(in.getSize()) - 2;
     Tarvik::Message* out = &work[0];
-    for (size_t i = 0; i < stages.size(); ++i) {
-        out = &work[i % 2];
+    for (size_t i = first; i < last; ++i) {
+        out = &work[(i - first) % 2];
         uint8_t* output = reinterpret_cast<uint8_t*>(out->getBuffer()) + 2;
         int result = length < 0 ? -1 : call(stages[i], input, length, output, STAGE_OUTPUT_CAPACITY);
         if (result < 0) throw Tarvik::OutOfBoundException(failure, int(i));
         input = output;
         length = result;
     }
-    if (stages.empty()) {
+    if (first >= last) {
         out->assign(in.getBuffer(), in.getSize());
         return *out;
     }
@@ -34,6 +34,12 @@ Tarvik::Message& runStages(const std::vector<Stage*>& stages, const Tarvik::Mess
     return *out;
 }
 
+const char* const kSendFailure = "MessageTransStrategyOwner::sendMessage(index:%d) < 0";
+
+int encodeStage(MessageTransImplementEncryptor* s, const uint8_t* in, int n, uint8_t* o, int cap) {
+    return s->doEncode(in, n, o, cap);
+}
+
 } // namespace
 
 MessageTransStrategyOwner::~MessageTransStrategyOwner() {
@@ -43,12 +49,40 @@ MessageTransStrategyOwner::~MessageTransStrategyOwner() {
 
 bool MessageTransStrategyOwner::doSendMessage(const Tarvik::Message& message) {
     if (!m_encryptor) return sendMessageEncrypted(const_cast<Tarvik::Message&>(message));
+    const std::vector<MessageTransImplementEncryptor*>& stages = m_encryptor->getStages();
     Tarvik::Message work[2];
-    Tarvik::Message& out = runStages(
-        m_encryptor->getStages(), message, work, "MessageTransStrategyOwner::sendMessage(index:%d) < 0",
-        [](MessageTransImplementEncryptor* s, const uint8_t* in, int n, uint8_t* o, int cap) {
-            return s->doEncode(in, n, o, cap);
-        });
+    Tarvik::Message& out = runStages(stages, 0, stages.size(), message, work, kSendFailure, encodeStage);
+    onMsgEncoded(out);
+    return m_encryptor->sendMessageEncrypted(out);
+}
+
+bool MessageTransStrategyOwner::doSendMessage(MessageTransCompleteCache& cache) {
+    if (!m_encryptor) return sendMessageEncrypted(const_cast<Tarvik::Message&>(cache.getMessage()));
+    const std::vector<MessageTransImplementEncryptor*>& stages = m_encryptor->getStages();
+    const Tarvik::Message* input = &cache.getMessage();
+    MessageTransCacheNodeList* list = &cache.subCaches();
+    Tarvik::Message work[2];
+    size_t first = 0;
+    // Cached stages: reuse their output, or encode once into a new node. A pool at its
+    // ceiling leaves the rest of the chain uncached.
+    for (; first < stages.size(); ++first) {
+        const MessageTransCompleteValidator* validator = stages[first]->getCacheValidator();
+        if (validator == nullptr) break;
+        MessageTransCacheNode* node = list->getSubCache(*validator);
+        if (node == nullptr) {
+            node = list->createSubCache(*validator);
+            if (node == nullptr) break;
+            try {
+                node->message = runStages(stages, first, first + 1, *input, work, kSendFailure, encodeStage);
+            } catch (const Tarvik::OutOfBoundException&) {
+                list->releaseSubCache(*validator); // never keep a result that was not made
+                throw;
+            }
+        }
+        input = &node->message;
+        list = &node->subCaches;
+    }
+    Tarvik::Message& out = runStages(stages, first, stages.size(), *input, work, kSendFailure, encodeStage);
     onMsgEncoded(out);
     return m_encryptor->sendMessageEncrypted(out);
 }
@@ -56,8 +90,9 @@ bool MessageTransStrategyOwner::doSendMessage(const Tarvik::Message& message) {
 bool MessageTransStrategyOwner::doParseMessage(const Tarvik::Message& message) {
     if (!m_decryptor) return parseMessageDecrypted(const_cast<Tarvik::Message&>(message));
     Tarvik::Message work[2];
+    const std::vector<MessageTransImplementDecryptor*>& stages = m_decryptor->getStages();
     Tarvik::Message& out = runStages(
-        m_decryptor->getStages(), message, work, "MessageTransStrategyOwner::parseMessage(index:%d) < 0",
+        stages, 0, stages.size(), message, work, "MessageTransStrategyOwner::parseMessage(index:%d) < 0",
         [](MessageTransImplementDecryptor* s, const uint8_t* in, int n, uint8_t* o, int cap) {
             return s->doDecode(in, n, o, cap);
         });

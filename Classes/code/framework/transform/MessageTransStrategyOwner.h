@@ -3,6 +3,7 @@
 // its two exits. No heap allocation per message: the two work messages live on
 // the stack of the transform call.
 #include "framework/net/Message.h"
+#include "framework/transform/MessageTransCache.h"
 #include "framework/transform/MessageTransStrategy.h"
 
 namespace CodeTrans {
@@ -21,6 +22,9 @@ public:
 
     // Encode and send; a failing stage throws OutOfBoundException.
     bool doSendMessage(const Tarvik::Message& message);
+    // The same for one broadcast message: stages that name a cache validator encode
+    // once per message and validator; only the stages after them run per owner.
+    bool doSendMessage(MessageTransCompleteCache& cache);
     // Decode and dispatch; a failing stage throws OutOfBoundException.
     bool doParseMessage(const Tarvik::Message& message);
 

@@ -8,18 +8,11 @@
 #include "framework/net/NetMessage.h"
 #include "Loopback.h"
 #include "tools/gateway-sim/GatewaySim.h"
+#include "../../transform/support/TransformSupport.h"
 
 namespace nettest {
 
-struct RandomKeys {
-    uint8_t c2g[CodeTrans::GateWayMaskKey::C2G_LENGTH];
-    uint8_t g2c[CodeTrans::GateWayMaskKey::G2C_LENGTH];
-    explicit RandomKeys(unsigned seed) {
-        std::mt19937 rng(seed);
-        for (auto& b : c2g) b = uint8_t(rng());
-        for (auto& b : g2c) b = uint8_t(rng());
-    }
-};
+using RandomKeys = transformtest::Keys;
 
 // The login module as the gateway session sees it.
 class FakeGatewayHost : public Tarvik::GatewayHost {
