@@ -135,10 +135,21 @@ private:
     std::string m_root;
 };
 
+// Installs a fake of the tables' services for the scope's lifetime.
+class ServicesScope {
+public:
+    explicit ServicesScope(Config::Services& fake) { Config::setServices(&fake); }
+    ~ServicesScope() { Config::setServices(nullptr); }
+    ServicesScope(const ServicesScope&) = delete;
+    ServicesScope& operator=(const ServicesScope&) = delete;
+};
+
 // A temporary resource folder, the test host installed, the readers created
 // and the first load pass over (so every failure shows its own box).
 class ConfigFixture : public ::testing::Test {
 protected:
+    // Created here already, so fixtures can keep reader pointers as members.
+    ConfigFixture() { Config::createConfigReaders(); }
     void SetUp() override
     {
         Config::createConfigReaders();

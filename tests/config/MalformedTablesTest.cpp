@@ -2,13 +2,16 @@
 
 #include "ConfigTestSupport.h"
 #include "config/buildings.h"
+#include "config/campaign.h"
 #include "config/economy.h"
 #include "config/codec/Json.h"
 #include "config/global.h"
 #include "config/groups.h"
 #include "config/login.h"
 #include "config/presentation.h"
+#include "config/production.h"
 #include "config/raids.h"
+#include "config/shops.h"
 #include "config/templates.h"
 #include "config/texts.h"
 
@@ -45,6 +48,35 @@ void economySamples(std::vector<std::pair<std::string, std::string>>& s)
     CraftInfo craft{1, 0, 2, 3, 4, {{10, {{1, 2, 0}, {3, 4, 1}}}, {20, {}}}, 5};
     s.emplace_back("CraftInfo.dat", writeTable(std::vector<CraftInfo>{craft}));
     s.emplace_back("BuildingTypeInfo.dat", writeTable(std::vector<BuildingTypeInfo>{{1, 2}, {3, 4}}));
+    s.emplace_back("ProduceRuleInfo.dat",
+                   writeTable(std::vector<ProduceRuleInfo>{{1, {2}, 60, {3}, 4, {5}, 6, {7, 8}, {9}, {10}}}));
+    s.emplace_back("ProduceOccupyTypeInfo.dat",
+                   writeTable(std::vector<ProduceOccupyTypeInfo>{{1, {2, 2}, {3}, {4}, 5}}));
+    s.emplace_back("ProduceLineTypeInfo.dat", writeTable(std::vector<ProduceLineTypeInfo>{{1, 2}, {3, 4}}));
+    s.emplace_back("ProduceAccelerateRuleInfo.dat",
+                   writeTable(std::vector<ProduceAccelerateRuleInfo>{{1, 0, 2, {3, 4}}}));
+    ChapterLevelInfo level;
+    level.id = 1;
+    level.demandGroups = {2};
+    level.questKey = {3, 4};
+    level.resources = {{1, ClientString("r")}};
+    level.icon.setString("i");
+    level.attackStrategyRaces = {5};
+    s.emplace_back("ChapterLevelInfo.dat", writeTable(std::vector<ChapterLevelInfo>{level}));
+    ChapterInfo chapter;
+    chapter.id = 1;
+    chapter.modeCode = "main";
+    chapter.levels = {1, 2};
+    s.emplace_back("ChapterInfo.dat", writeTable(std::vector<ChapterInfo>{chapter}));
+    AchievementListInfo achievement;
+    achievement.id = 1;
+    achievement.code = "daily";
+    achievement.fetchedDemandGroups = {2};
+    s.emplace_back("AchievementListInfo.dat", writeTable(std::vector<AchievementListInfo>{achievement}));
+    s.emplace_back("commodityInfo.dat",
+                   writeTable(std::vector<commodityInfo>{
+                       {1, 1, 2, ClientString("i"), 3, 4, 5, ClientString("p")}, {2, 0, 2, ClientString(""), 3, 0, 0, ClientString("")}}));
+    s.emplace_back("shopInfo.dat", writeTable(std::vector<shopInfo>{{1, 2, ClientString("i"), 3, {4, 5}, 1, 0}}));
 }
 
 // The card tables from their readable rows; the rule tables' fixed arrays of

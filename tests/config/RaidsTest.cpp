@@ -34,16 +34,6 @@ struct RecordingServices : Config::Services {
 
 class Raids : public ConfigFixture {
 protected:
-    void SetUp() override
-    {
-        ConfigFixture::SetUp();
-        Config::setServices(&services);
-    }
-    void TearDown() override
-    {
-        Config::setServices(nullptr);
-        ConfigFixture::TearDown();
-    }
 
     void writeRaid(uint32_t id, std::vector<Config::RankingScrambleSequence> sequences)
     {
@@ -56,6 +46,7 @@ protected:
     }
 
     RecordingServices services;
+    ServicesScope servicesInstalled{services};
     RankingScrambleInfoReader* reader = Tarvik::Module<RankingScrambleInfoReader>::m_instance;
 };
 

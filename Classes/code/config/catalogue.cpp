@@ -1,6 +1,7 @@
 #include "config/catalogue.h"
 
 #include "config/buildings.h"
+#include "config/campaign.h"
 #include "config/cards/calculation.h"
 #include "config/cards/capsules.h"
 #include "config/cards/classification.h"
@@ -16,7 +17,9 @@
 #include "config/groups.h"
 #include "config/login.h"
 #include "config/presentation.h"
+#include "config/production.h"
 #include "config/raids.h"
+#include "config/shops.h"
 #include "config/reader/LoadingCourse.h"
 #include "config/templates.h"
 #include "config/texts.h"
@@ -43,15 +46,24 @@ namespace Config {
     X(CombatEngageRuleInfoReader, CombatEngageRuleInfo)                                                              \
     X(UnitTemplateInfoReader, UnitTemplateInfo)                                                                      \
     X(DeployTemplateInfoReader, DeployTemplateInfo)                                                                  \
+    X(ProduceRuleInfoReader, ProduceRuleInfo)                                                                        \
     X(AwardTableInfoReader, AwardTableInfo)                                                                          \
     X(AwardGroupInfoReader, AwardGroupInfo)                                                                          \
     X(DemandGroupInfoReader, DemandGroupInfo)                                                                        \
+    X(ProduceLineTypeInfoReader, ProduceLineTypeInfo)                                                                \
+    X(ProduceOccupyTypeInfoReader, ProduceOccupyTypeInfo)                                                            \
+    X(ProduceAccelerateRuleInfoReader, ProduceAccelerateRuleInfo)                                                    \
     X(FundChargingInfoReader, FundChargingInfo)                                                                      \
     X(FundTypeInfoReader, FundTypeInfo)                                                                              \
     X(FundConvertInfoReader, FundConvertInfo)                                                                        \
     X(CraftInfoReader, CraftInfo)                                                                                    \
     X(BuildingTypeInfoReader, BuildingTypeInfo)                                                                      \
     X(RolePropertyInfoReader, RolePropertyInfo)                                                                      \
+    X(ChapterLevelInfoReader, ChapterLevelInfo)                                                                      \
+    X(ChapterInfoReader, ChapterInfo)                                                                                \
+    X(AchievementListInfoReader, AchievementListInfo)                                                                \
+    X(shopInfoReader, shopInfo)                                                                                      \
+    X(commodityInfoReader, commodityInfo)                                                                            \
     X(ClientHintInfoReader, ClientHintInfo)                                                                          \
     X(MaskWordInfoReader, MaskWordInfo)                                                                              \
     X(GlobalConfigInfoReader, GlobalConfigInfo)                                                                      \
