@@ -53,6 +53,10 @@ public:
     std::string getServerKey() override { return ::getServerKey(); }
     void HorvuCreateRole() override { ::HorvuCreateRole(); }
     void HorvuLoginRole() override { ::HorvuLoginRole(); }
+    void PurchasePay(const std::string& name, int amount, const std::string& order, int goodsId) override
+    {
+        ::PurchasePay(name, amount, order, goodsId);
+    }
 };
 
 // What the UI registry needs of the shell and the Java side.

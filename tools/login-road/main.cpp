@@ -39,6 +39,10 @@ public:
     std::string getServerKey() override { return "demo-key"; }
     void HorvuCreateRole() override { std::printf("java: role created\n"); }
     void HorvuLoginRole() override { std::printf("java: role logged in\n"); }
+    void PurchasePay(const std::string& name, int amount, const std::string&, int goodsId) override
+    {
+        std::printf("java: purchase %s %d of goods %d\n", name.c_str(), amount, goodsId);
+    }
 };
 
 // Plays the login scripts and reports every event.

@@ -94,11 +94,22 @@ class FakeJava : public ModuleJavaSide {
 public:
     std::string uid = "uid-42", sdkTime = "1700000000", serverKey = "server-key";
     int createRole = 0, loginRole = 0;
+    struct Purchase {
+        std::string name;
+        int amount;
+        std::string order;
+        int goodsId;
+    };
+    std::vector<Purchase> purchases;
     std::string getUID() override { return uid; }
     std::string getSDKCurTime() override { return sdkTime; }
     std::string getServerKey() override { return serverKey; }
     void HorvuCreateRole() override { ++createRole; }
     void HorvuLoginRole() override { ++loginRole; }
+    void PurchasePay(const std::string& name, int amount, const std::string& order, int goodsId) override
+    {
+        purchases.push_back({name, amount, order, goodsId});
+    }
 };
 
 class MemoryStore : public ProtectedStore {

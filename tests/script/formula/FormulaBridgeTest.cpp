@@ -56,6 +56,7 @@ TEST_F(FormulaTest, BridgesAnswerFromTheFormulaSpace)
     EXPECT_TRUE(computeTimeAccelerate(1, 90, 77, a, b));
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 77);
+    EXPECT_EQ(100000, timeAccelerateRuleValue(90)); // one result: the second keeps its default
 
     int n = -1;
     EXPECT_TRUE(computeWeightLockRatio(5, 1, {3, 4}, {1}, n));
@@ -108,6 +109,7 @@ TEST_F(FormulaTest, FailureValuesWithoutAFormulaSpace)
     EXPECT_FALSE(computeTimeAccelerate(1, 2, 3, a, b));
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 3);
+    EXPECT_EQ(100000, timeAccelerateRuleValue(2));
     EXPECT_FALSE(computeScoreContend(1, 2, 3, 4, 5, 6, true, 8, a, b));
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 0);

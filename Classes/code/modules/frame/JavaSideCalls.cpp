@@ -21,5 +21,10 @@ void HorvuLoginRole()
     if (g_side)
         g_side->HorvuLoginRole();
 }
+void PurchasePay(const std::string& name, int amount, const std::string& order, int goodsId)
+{
+    if (g_side)
+        g_side->PurchasePay(name, amount, order, goodsId);
+}
 
 } // namespace ModuleJava

@@ -11,6 +11,8 @@ public:
     virtual std::string getServerKey() = 0;
     virtual void HorvuCreateRole() = 0;
     virtual void HorvuLoginRole() = 0;
+    // Opens the platform payment screen for goods.
+    virtual void PurchasePay(const std::string& name, int amount, const std::string& order, int goodsId) = 0;
 };
 
 namespace ModuleJava {
@@ -21,4 +23,5 @@ std::string getSDKCurTime();
 std::string getServerKey();
 void HorvuCreateRole();
 void HorvuLoginRole();
+void PurchasePay(const std::string& name, int amount, const std::string& order, int goodsId);
 } // namespace ModuleJava

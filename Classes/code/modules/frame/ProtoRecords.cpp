@@ -89,6 +89,11 @@ BufferStream& operator<<(BufferStream& s, const ConsumeItem& v) { return s << v.
 BufferStream& operator>>(BufferStream& s, ConsumeItem& v) { return s >> v.key >> v.amount; }
 BufferStream& operator<<(BufferStream& s, const ProduceRulePair& v) { return s << v.rule << v.key; }
 BufferStream& operator>>(BufferStream& s, ProduceRulePair& v) { return s >> v.rule >> v.key; }
+BufferStream& operator<<(BufferStream& s, const ProduceLineStatus& v)
+{
+    return s << v.pair << v.startTime << v.accelerated;
+}
+BufferStream& operator>>(BufferStream& s, ProduceLineStatus& v) { return s >> v.pair >> v.startTime >> v.accelerated; }
 
 BufferStream& operator<<(BufferStream& s, const FriendInfo& v)
 {

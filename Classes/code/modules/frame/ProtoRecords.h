@@ -90,6 +90,13 @@ struct ProduceRulePair {
     bool operator==(const ProduceRulePair& o) const { return rule == o.rule && key == o.key; }
 };
 
+// A running production line as the server reports it (16 bytes).
+struct ProduceLineStatus {
+    ProduceRulePair pair;
+    uint32_t startTime = 0;   // server seconds
+    uint32_t accelerated = 0; // seconds already taken off by speed-ups
+};
+
 // A friend or a player offered as one; the five numbers are shown by the
 // scripts, not interpreted here.
 struct FriendInfo {
@@ -121,6 +128,8 @@ BufferStream& operator<<(BufferStream& s, const ConsumeItem& v);
 BufferStream& operator>>(BufferStream& s, ConsumeItem& v);
 BufferStream& operator<<(BufferStream& s, const ProduceRulePair& v);
 BufferStream& operator>>(BufferStream& s, ProduceRulePair& v);
+BufferStream& operator<<(BufferStream& s, const ProduceLineStatus& v);
+BufferStream& operator>>(BufferStream& s, ProduceLineStatus& v);
 BufferStream& operator<<(BufferStream& s, const FriendInfo& v);
 BufferStream& operator>>(BufferStream& s, FriendInfo& v);
 

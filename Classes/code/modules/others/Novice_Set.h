@@ -14,6 +14,8 @@ public:
     // A damaged blob leaves no step finished.
     void Novice_Set_updateNovice(const Tarvik::TinyBinary& blob);
     void Novice_Set_setNoviceFinishStep(int step);
+    // Does nothing (the tutorial reacts through its scripts).
+    void Novice_Set_createProduceLineSucceed() {}
     const std::set<int>& getFinished() const { return m_finished; }
 
 private:

@@ -10,7 +10,10 @@
 
 class Competition_Set : public Tarvik::Singleton<Competition_Set> {
 public:
-    void init() {}
+    void init() { m_preparing = false; }
+    // True while a battle is being prepared; production lines wait meanwhile.
+    bool getIsPreparingBattle() const { return m_preparing; }
+    void setIsPreparingBattle(bool preparing) { m_preparing = preparing; }
     void update(float) {}
     // Raised into the two battle-effect spaces, 3 then 18.
     void Competition_Set_processCompetitionEffectCustomEvent(int id, const std::vector<Tarvik::TinyBinary>& args,
@@ -19,6 +22,7 @@ public:
 
 private:
     std::vector<Tarvik::TinyBinary> m_effectCustomArgs;
+    bool m_preparing = false;
 };
 
 class Ranking_Set : public Tarvik::Singleton<Ranking_Set> {

@@ -16,6 +16,14 @@ public:
 
     // Also marks the card list as not complete until 426 arrives.
     void Unit_Set_loadPlayerCapsule_Req();
+    // Whether a card of that type is owned with exactly that phase. The card
+    // store is not kept yet: no card is owned.
+    bool Unit_Set_bHasCard(int card, int phase) const
+    {
+        (void)card;
+        (void)phase;
+        return false;
+    }
     void Unit_Set_ZC_LoadPlayerCapsule_Ack();
     bool getCardsLoaded() const { return m_cardsLoaded; }
     void Unit_Set_loadCapsuleFormation_Req(uint32_t type);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/economy.h"
 #include "framework/net/CommandFactory.h"
 #include "framework/net/NetMessage.h"
 #include "modules/frame/GameEvents.h"
@@ -34,10 +35,17 @@ void Property_Set::init()
     m_crafts.clear();
     m_cooldowns.clear();
     m_firstGoods.clear();
+    m_changedProperties.clear();
 }
 
 void Property_Set::update(float)
 {
+    std::set<int> properties;
+    properties.swap(m_changedProperties);
+    for (int id : properties) {
+        GameEvents::raiseInt(Space::CITY, Ev::RolePropertryUpdate, id);
+        GameEvents::raiseInt(Space::CARD, Ev::RolePropertryUpdate, id);
+    }
     std::set<int> changed;
     changed.swap(m_changedFunds);
     for (int type : changed) {
@@ -60,6 +68,28 @@ const Proto::RoleCraftStatus* Property_Set::findCraft(int craft) const
         if (c.craftId == craft)
             return &c;
     return nullptr;
+}
+
+int Property_Set::Property_Set_getRoleProperty(int id)
+{
+    RolePropertyInfoReader* table = Tarvik::Module<RolePropertyInfoReader>::m_instance;
+    auto row = table ? table->getItem(uint32_t(id)) : nullptr;
+    // The role's own bonuses (craft level effects) are not kept yet.
+    return row ? int(row->baseValue) : 0;
+}
+
+int Property_Set::Property_Set_getFundBoundValue(int fund)
+{
+    FundTypeInfoReader* funds = Tarvik::Module<FundTypeInfoReader>::m_instance;
+    auto row = funds ? funds->getItem(uint32_t(fund)) : nullptr;
+    return row ? Property_Set_getRoleProperty(int(row->boundProperty)) : 0;
+}
+
+void Property_Set::Property_Set_CZ_convertFundByRule_Req(int rule, int a, int b, bool flag)
+{
+    ModuleRequest::build(Proto::CZ_CONVERTFUNDBYRULE_REQ, [&](Tarvik::Message& m) {
+        m << uint32_t(rule) << uint32_t(a) << uint32_t(b) << uint8_t(flag ? 1 : 0);
+    });
 }
 
 int Property_Set::Property_Set_getRoleFund(int type)

@@ -41,6 +41,13 @@ public:
     int Property_Set_getCraftExp(int craft);
     int Property_Set_getCoolDownLeftTime(int id);
     bool Property_Set_IsFirstGoods(uint32_t id);
+    // The table's base value; 0 without a table row.
+    int Property_Set_getRoleProperty(int id);
+    // The role property named by the fund's bound; 0 without a fund row.
+    int Property_Set_getFundBoundValue(int fund);
+    // The property is announced (1109) at the next update.
+    void Property_Set_rolePropertyUpdate(int id) { m_changedProperties.insert(id); }
+    void Property_Set_CZ_convertFundByRule_Req(int rule, int a, int b, bool flag);
 
     void Property_Set_CZ_loadPlayerFund_Req();
     void Property_Set_CZ_loadCraftStatus_Req();
@@ -67,5 +74,6 @@ private:
     int32_t m_lastAnnouncedFund = 0;
     std::vector<Proto::CooldownStatus> m_cooldowns;
     std::set<int> m_changedFunds;
+    std::set<int> m_changedProperties;
     std::vector<uint32_t> m_firstGoods;
 };

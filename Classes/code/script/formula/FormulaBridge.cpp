@@ -74,6 +74,14 @@ bool computeTimeAccelerate(uint32_t kind, int timeLeft, int defaultValue, int& o
     return space->runFunction("__time_accelerate_execute", 3, args, result) == 0;
 }
 
+int timeAccelerateRuleValue(int timeLeft)
+{
+    const int noFormula = 100000;
+    int first = 0, second = noFormula;
+    if (!computeTimeAccelerate(1, timeLeft, noFormula, first, second)) return noFormula;
+    return second;
+}
+
 bool computeWeightLockRatio(uint32_t ratio, int value, const std::vector<int>& listA, const std::vector<int>& listB,
                             int& out)
 {

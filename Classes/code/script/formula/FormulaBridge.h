@@ -12,6 +12,9 @@ bool computeScoreContend(uint32_t methodType, int value, int fundA, int fundB, u
                          int assessment, int& outA, int& outB);
 bool computeFundExchange(int rule, int count, int amount, int firstDefault, int secondDefault, int& outA, int& outB);
 bool computeTimeAccelerate(uint32_t kind, int timeLeft, int defaultValue, int& outA, int& outB);
+// The value a speed-up request carries for a line with that much time left:
+// the formula's second result, 100000 when it cannot run.
+int timeAccelerateRuleValue(int timeLeft);
 bool computeWeightLockRatio(uint32_t ratio, int value, const std::vector<int>& listA, const std::vector<int>& listB,
                             int& out);
 int convertValueFromRule(const Config::ValueConvertFunction& rule, int value);
