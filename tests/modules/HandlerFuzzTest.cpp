@@ -14,7 +14,8 @@ using namespace modtest;
 namespace {
 
 const uint16_t kHandled[] = {139, 152, 310, 312, 317, 325, 331, 335, 337, 362, 367, 533, 0xFFFC, 368, 369, 371,
-                             372, 174, 314, 400, 401, 404, 505, 506, 508, 454, 458, 146, 405, 426, 438, 203, 195};
+                             372, 174, 314, 400, 401, 404, 505, 506, 508, 454, 458, 146, 405, 426, 438, 203, 195,
+                             406, 408, 142, 413, 64, 476, 175, 246};
 
 // Runs one message; true when it was accepted, false when the stream refused it.
 bool runHandler(uint16_t id, const Bytes& payload)
@@ -64,6 +65,14 @@ TEST(HandlerFuzz, TruncatedAnswersThrowBeforeTheModuleSeesThem)
         {146, Wire().u32(3)},
         {203, Wire().u16(0).u8(1).u32(2).str("F").u16(1).u16(2).u32(3).u32(4).u32(5).u8(1).u32(6).u8(0).u8(0)},
         {195, Wire().u16(0).u8(1).u32(2).str("F").u16(1).u16(2).u32(3).u32(4).u32(5)},
+        {406, Wire().u8(1).u32(7).u32(1).u32(100).u32(0)},
+        {408, Wire().u8(2).u32(7).u32(1).u32(8).u32(1)},
+        {142, Wire().u32(7).u32(1)},
+        {413, Wire().u16(0)},
+        {64, Wire().u16(0)},
+        {476, Wire().u16(0)},
+        {175, Wire().u16(0).u32(7).u32(1)},
+        {246, Wire().u16(0).str("goods")},
     };
     // Each seed is a success answer, so every field in it is mandatory: any
     // cut, inside a text before its NUL or inside a number, is refused, and
@@ -101,6 +110,29 @@ TEST(HandlerFuzz, RandomPayloadsOnlyEverEndInTheStreamError)
     }
     EXPECT_GT(refused, 0);
     EXPECT_GT(accepted, 0);
+}
+
+// Line reports whose count byte and element bytes are random, and goods data
+// texts up to and past their 129-byte bound.
+TEST(HandlerFuzz, ProductionListsAndGoodsTexts)
+{
+    RecordingFixture f;
+    std::mt19937 rng(20261227);
+    for (int round = 0; round < 600; ++round) {
+        uint16_t id = round % 2 ? 406 : 408;
+        size_t element = id == 406 ? 16 : 8;
+        uint8_t count = uint8_t(rng());
+        size_t present = rng() % (size_t(count) + 2);
+        Bytes payload {count};
+        for (size_t i = 0; i < present * element; ++i)
+            payload.push_back(uint8_t(rng() % 3 ? rng() % 4 : rng()));
+        bool accepted = runHandler(id, payload);
+        EXPECT_EQ(present >= count, accepted) << id << " count " << int(count) << " present " << present;
+    }
+    for (size_t n = 0; n <= 140; ++n) {
+        bool accepted = runHandler(246, Wire().u16(1).str(std::string(n, 'g')));
+        EXPECT_EQ(n <= 129, accepted) << n;
+    }
 }
 
 } // namespace

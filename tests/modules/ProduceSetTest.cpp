@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 #include "config/economy.h"
 #include "config/groups.h"
@@ -423,4 +424,23 @@ TEST_F(ProduceLines, BlackMarketGoodsAreStoredAndSent)
     ASSERT_EQ((std::vector<uint16_t>{Proto::CA_UPDATECLIENTCUSTOMDATA_REQ}), sentIds());
     EXPECT_EQ(std::string("\x09\x08", 2), produce()->getBlackMarketGoods().bytes());
     EXPECT_EQ(1, f.sink.count(1013));
+}
+
+// Random commodity rows of every kind: a purchase sends at most one request
+// and never fails otherwise (run under the sanitizer build in CI).
+TEST_F(ProduceLines, RandomCommodityRowsBuyCleanly)
+{
+    std::mt19937 rng(20261227);
+    std::vector<Config::commodityInfo> rows;
+    for (uint32_t id = 1; id <= 60; ++id)
+        rows.push_back({id, rng() % 9, rng() % 1000, ClientString(""), rng() % 4 ? rng() % 100 : uint32_t(rng()),
+                        rng() % 4 ? rng() % 200 : uint32_t(rng()), 0, ClientString("")});
+    tables.write<Config::commodityInfo>("commodityInfo.dat", rows);
+    tables.write<Config::FundConvertInfo>("FundConvertInfo.dat", {{3, 1000, 8, 2, 40, 0, 0}, {8, 1000, 7, 2, 40, 0, 0}});
+    FormulaSpace formulas;
+    for (uint32_t id = 0; id <= 61; ++id) {
+        f.net.sent.clear();
+        produce()->Produce_Set_buyCommodity(int(id));
+        EXPECT_LE(f.net.sent.size(), 1u) << id;
+    }
 }
