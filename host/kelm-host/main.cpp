@@ -219,6 +219,7 @@ public:
             road.reach("role select", frame, "role " + std::to_string(login.Login_Set_getPlayerID()));
         if (events.seen(Ev::SucceedEnterGame)) road.reach("enter game", frame);
         if (events.seen(Ev::SucceedLoadData)) road.reach("data loaded", frame);
+        if (events.seen(Ev::ProduceLineCompleted)) road.reach("line completed", frame);
     }
 
 private:

@@ -12,6 +12,11 @@
 #include <cstdlib>
 #include <string>
 
+#include <vector>
+
+#include "config/ConfigHost.h"
+#include "config/catalogue.h"
+#include "config/reader/ReaderManager.h"
 #include "framework/log/Log.h"
 #include "framework/net/NetMessage.h"
 #include "framework/net/Selector.h"
@@ -45,10 +50,26 @@ public:
     }
 };
 
+// Table files under a root folder.
+class TableRoot : public Config::ConfigHost {
+public:
+    explicit TableRoot(std::string root) : m_root(std::move(root)) {}
+    std::string fullPathForFilename(const std::string& relative) override { return m_root + "/" + relative; }
+    bool getFileData(const std::string&, std::vector<char>&) override { return false; }
+    void messageBox(const std::string& text, const std::string&) override
+    {
+        std::printf("tables: %s\n", text.c_str());
+    }
+
+private:
+    std::string m_root;
+};
+
 // Plays the login scripts and reports every event.
 class RoadScripts : public GameEvents::Sink {
 public:
     bool loaded = false;
+    bool lineCompleted = false;
     bool offline = false;
     void raise(int space, uint16_t type, GameEvents::Payload, int32_t value) override
     {
@@ -66,6 +87,9 @@ public:
             break;
         case Ev::SucceedLoadData:
             loaded = true;
+            break;
+        case Ev::ProduceLineCompleted:
+            lineCompleted = true;
             break;
         case Ev::ServiceOffline:
         case Ev::FailedLogin:
@@ -86,7 +110,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    std::string keys, connect, logDir;
+    std::string keys, connect, logDir, tablesRoot;
     int frames = 3000;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -99,6 +123,8 @@ int main(int argc, char** argv)
             connect = value;
         else if (arg == "--log-dir")
             logDir = value;
+        else if (arg == "--tables")
+            tablesRoot = value;
         else if (arg == "--timeout-frames")
             frames = std::atoi(value.c_str());
         else
@@ -133,6 +159,13 @@ int main(int argc, char** argv)
     Login_Set* login = Login_Set::getInstance();
     net.setGatewayHost(login);
     net.start();
+    // The tables under ROOT/config, loaded before the modules initialise.
+    TableRoot tables(tablesRoot);
+    if (!tablesRoot.empty()) {
+        Config::setConfigHost(&tables);
+        Config::createConfigReaders();
+        ReaderManager::instance().reload();
+    }
     DemoJava java;
     RoadScripts scripts;
     ModuleJava::setJavaSide(&java);
@@ -143,7 +176,9 @@ int main(int argc, char** argv)
     uint64_t entry = (uint64_t(port) << 32) | ntohl(address.s_addr);
     login->Login_Set_doParseServerStr("1_" + std::to_string(entry), "");
 
-    for (int i = 0; i < frames && !scripts.loaded && !scripts.offline; ++i) {
+    // With tables, the road also waits for the due production line to complete.
+    auto done = [&] { return scripts.loaded && (tablesRoot.empty() || scripts.lineCompleted); };
+    for (int i = 0; i < frames && !done() && !scripts.offline; ++i) {
         if (login->getConnectRequested()) {
             net.tryConnectNew(uint16_t(login->getCurrentServerId()));
             login->clearConnectRequested();
@@ -161,8 +196,13 @@ int main(int argc, char** argv)
     Tarvik::Module<NetMessage>::m_instance = nullptr;
     GameEvents::setSink(nullptr);
     ModuleJava::setJavaSide(nullptr);
+    Config::setConfigHost(nullptr);
     if (!scripts.loaded) {
         std::printf("login road stopped: %s\n", login->Login_Set_getLastErrorString().c_str());
+        return 1;
+    }
+    if (!done()) {
+        std::printf("login road stopped: the production line did not complete\n");
         return 1;
     }
     std::printf("login road done: %s entered the game, account %d, player %d\n",

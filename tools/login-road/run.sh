@@ -1,9 +1,13 @@
 #!/bin/sh
 # Runs the login road from the command line: fresh keys, gateway-sim with the
-# login-road scenario on a free loopback port, then the client.
-# usage: run.sh GATEWAY_KEYS GATEWAY_SIM LOGIN_ROAD SCENARIO
+# login-road scenario on a free loopback port, then the client. With a table
+# writer and the tools folder, the client also loads the sample pack's tables,
+# waits for the due production line to complete, and the completion request
+# must have been sent exactly once.
+# usage: run.sh GATEWAY_KEYS GATEWAY_SIM LOGIN_ROAD SCENARIO [DATGEN TOOLS_DIR]
 set -eu
 keys_tool=$1 sim=$2 road=$3 scenario=$4
+datgen=${5:-} tools=${6:-}
 work=$(mktemp -d /tmp/kelm-login-road-XXXXXX)
 sim_pid=
 cleanup() {
@@ -12,6 +16,15 @@ cleanup() {
 }
 trap cleanup EXIT
 "$keys_tool" "$work/gateway.keys"
+tables=
+if [ -n "$datgen" ]; then
+    mkdir -p "$work/tables/config"
+    # The table writer's samples, then the sample pack's own rows (they win).
+    for t in "$tools"/datgen/samples/*.txt "$tools"/samplepack/tables/*.txt; do
+        "$datgen" "$t" "$work/tables/config/$(basename "$t" .txt).dat" >/dev/null
+    done
+    tables="--tables $work/tables"
+fi
 mkfifo "$work/sim.out"
 "$sim" --listen 127.0.0.1:0 --keys "$work/gateway.keys" --scenario "$scenario" > "$work/sim.out" &
 sim_pid=$!
@@ -21,4 +34,14 @@ read -r line <&3
 echo "$line"
 port=${line##*:}
 port=${port%% *}
-"$road" --keys "$work/gateway.keys" --connect "127.0.0.1:$port" --log-dir "$work"
+# shellcheck disable=SC2086
+"$road" --keys "$work/gateway.keys" --connect "127.0.0.1:$port" --log-dir "$work" $tables
+if [ -n "$datgen" ]; then
+    kill "$sim_pid"
+    wait "$sim_pid" 2>/dev/null || true
+    sim_pid=
+    cat <&3 > "$work/sim.log"
+    completions=$(grep -c 'recv id=176 ' "$work/sim.log" || true)
+    echo "completion requests: $completions"
+    [ "$completions" -eq 1 ]
+fi
