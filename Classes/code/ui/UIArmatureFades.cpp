@@ -1,8 +1,18 @@
 #include "ui/UIArmatureFades.h"
 
-// The skeletal armature is not part of this build yet, so no node of type 4
-// or 11 exists and no armature fade is made.
-engine::FiniteTimeAction* uiArmatureFade(int, float, int, uint8_t)
+#include "armature/ArmatureActions.h"
+#include "ui/actions/UIActionQuiraData.h"
+
+engine::FiniteTimeAction* uiArmatureFade(int kind, float duration, int mode, uint8_t to)
 {
-    return nullptr;
+    switch (kind) {
+    case UI_ACTION_FADE_IN:
+        return ArmatureFadeIn::create(duration, mode);
+    case UI_ACTION_FADE_OUT:
+        return ArmatureFadeOut::create(duration, mode);
+    case UI_ACTION_FADE_TO:
+        return ArmatureFadeTo::create(duration, to);
+    default:
+        return nullptr;
+    }
 }

@@ -35,6 +35,10 @@ UIManager::UIManager()
 
 UIManager::~UIManager()
 {
+    // A timer set that outlives the manager must not fire into it.
+    if (KDTimer_Set* timers = KDTimer_Set::peekInstance())
+        if (timers->getSink() == this)
+            timers->setSink(nullptr);
     engine::Node::setGlobalDestroyHook(nullptr);
     for (auto& kv : m_registry) {
         if (kv.second->node != nullptr && kv.second->node->getUserData() == kv.second)

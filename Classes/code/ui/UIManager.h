@@ -11,6 +11,7 @@
 #include "framework/service/Singleton.h"
 #include "framework/stream/TinyBinary.h"
 #include "script/param/QuiraMessageParamManager_Set.h"
+#include "script/timer/KDTimer_Set.h"
 #include "ui/UINodeInfo.h"
 #include "ui/actions/UIActionQuiraData.h"
 
@@ -24,7 +25,7 @@ class QuiraMessage;
 class UIShellHooks;
 class JXButton;
 
-class UIManager : public Tarvik::Singleton<UIManager> {
+class UIManager : public Tarvik::Singleton<UIManager>, public KDTimerSink {
 public:
     UIManager();
     ~UIManager();
@@ -110,7 +111,8 @@ public:
     const char* getCurCustomMouseUINode() const { return curCustomMouseUINode.c_str(); }
     const std::vector<Tarvik::TinyBinary>& getCurCustomData() const { return curCustomData; }
     void processCustomEvent(int id, const std::vector<Tarvik::TinyBinary>& customData, const MessageParamMap& params);
-    void triggerTimer(int eventId, const MessageParamMap& customData);
+    // A named timer fired: 1003 with the timer's values as the current message parameters.
+    void triggerTimer(int eventId, const MessageParamMap& customData) override;
     void coolDownUpdate(int id);
     void triggerSystemExitEvent();
     void triggerSystemKeyPadEvent(int key);

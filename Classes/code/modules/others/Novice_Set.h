@@ -16,6 +16,21 @@ public:
     void Novice_Set_setNoviceFinishStep(int step);
     // Does nothing (the tutorial reacts through its scripts).
     void Novice_Set_createProduceLineSucceed() {}
+    // An empty hook.
+    void Novice_Set_startNovice(int tutorial) { (void)tutorial; }
+    // The novice-table walks answer as for an unknown tutorial until the table
+    // queries are here: nothing removed, -1.
+    void Novice_Set_removeNoviceFinishStep(int tutorial) { (void)tutorial; }
+    int Novice_Set_getNoviceStartStepIDByIndexID(int tutorial) const
+    {
+        (void)tutorial;
+        return -1;
+    }
+    int Novice_Set_getNoviceIndexIDByStepID(int step) const
+    {
+        (void)step;
+        return -1;
+    }
     const std::set<int>& getFinished() const { return m_finished; }
 
 private:

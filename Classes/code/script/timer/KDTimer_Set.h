@@ -28,6 +28,7 @@ public:
     };
 
     void setSink(KDTimerSink* sink) { m_sink = sink; }
+    KDTimerSink* getSink() const { return m_sink; }
 
     void StartOneTimer(const char* name, bool repeat, int periodMs);
     void CloseOneTimer(const char* name);

@@ -10,6 +10,9 @@ const QuiraApiTable& messageApiTable();
 const QuiraApiTable& uiNodeApiTable();
 const QuiraApiTable& uiAnimationApiTable();
 const QuiraApiTable& soundApiTable();
+const QuiraApiTable& timerApiTable();
+const QuiraApiTable& globalApiTable();
+const QuiraApiTable& hintApiTable();
 const QuiraApiTable& systemApiTable();
 const QuiraApiTable& loginApiTable();
 
@@ -19,7 +22,7 @@ const std::vector<QuiraApiTable>& scriptApiTables()
 {
     static const std::vector<QuiraApiTable> tables = {
         packingApiTable(), queueApiTable(), messageApiTable(), uiNodeApiTable(), uiAnimationApiTable(), systemApiTable(),
-        loginApiTable(), soundApiTable(),
+        loginApiTable(), soundApiTable(), timerApiTable(), globalApiTable(), hintApiTable(),
     };
     return tables;
 }

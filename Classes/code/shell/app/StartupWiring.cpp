@@ -20,6 +20,7 @@
 #include "shell/LoginConfigSource.h"
 #include "shell/patch/ShellPatchStarter.h"
 #include "shell/world/ShellWorldLinks.h"
+#include "script/timer/KDTimer_Set.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -145,6 +146,7 @@ void wireShell(WorldLinks* upper)
     setModuleUserDefaults(&moduleDefaults);
     setProtectedStore(&protectedStore);
     Login_Set::setExitDialogHook([] { UIManager::getInstance()->triggerSystemExitEvent(); });
+    KDTimer_Set::getInstance()->setSink(UIManager::getInstance());
     setQuiraMessageBox([](const char* text, const char* title) { engine::MessageBox::show(text, title); });
     links.setUpper(upper ? upper : &moduleLinks);
     setWorldLinks(&links);
