@@ -8,33 +8,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchLogFolder.h"
+
 #include "framework/log/Log.h"
 
 namespace {
 
-class LogFolder {
-public:
-    LogFolder()
-    {
-        char pattern[] = "/tmp/kelm-bench-log-XXXXXX";
-        char* made = mkdtemp(pattern);
-        m_dir = made != nullptr ? made : "/tmp";
-        Tarvik::Log::instance().setFileAbsolutePath(m_dir);
-    }
-    ~LogFolder()
-    {
-        Tarvik::Log::instance().resetFileAbsolutePath();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-
-private:
-    std::string m_dir;
-};
 
 void BM_LogInfoLine(benchmark::State& state)
 {
-    LogFolder folder;
+    BenchLogFolder folder;
     int i = 0;
     for (auto _ : state)
         Tarvik::Log::instance().loginfo_f("frame %d took %d ms", ++i, 33);
@@ -43,7 +26,7 @@ BENCHMARK(BM_LogInfoLine);
 
 void BM_LogErrorLineWithLevelCopy(benchmark::State& state)
 {
-    LogFolder folder;
+    BenchLogFolder folder;
     int i = 0;
     for (auto _ : state)
         Tarvik::Log::instance().logerror_f("table %d failed", ++i);
@@ -52,7 +35,7 @@ BENCHMARK(BM_LogErrorLineWithLevelCopy);
 
 void BM_LogBelowLevel(benchmark::State& state)
 {
-    LogFolder folder;
+    BenchLogFolder folder;
     Tarvik::Log::instance().setLogLevel(0, Tarvik::WARN_LOG_LEVEL);
     int i = 0;
     for (auto _ : state)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/log/Log.h"
+#include "framework/log/NetLog.h"
+#include "framework/log/shared/LoggerBufferWriter.h"
 #include "framework/service/Module.h"
 #include "framework/service/Service.h"
 #include "log/LogCapture.h"
@@ -350,6 +352,8 @@ TEST(ModuleTest, FrameworkModulesDeclareTheirHooks)
     EXPECT_EQ(hooksOf<Tarvik::Log>(), "---");
     EXPECT_EQ(hooksOf<Tarvik::LogMonitorBank>(), "---");
     EXPECT_EQ(hooksOf<Tarvik::LoggerAppenderStorage>(), "---");
+    EXPECT_EQ(hooksOf<Tarvik::NetLog>(), "---");
+    EXPECT_EQ(hooksOf<Tarvik::LoggerBufferWriter>(), "-s-");
 }
 
 } // namespace

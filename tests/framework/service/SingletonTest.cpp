@@ -148,7 +148,8 @@ TEST(ModuleCatalogueTest, FrameworkModulesTakeTheirSlots)
     Tarvik::provideFrameworkModules(catalogue);
     EXPECT_EQ(catalogue.order(),
               (std::vector<std::string>{"NetMessage", "Tarvik::Log", "Tarvik::Clock", "Tarvik::Signal",
-                                        "Tarvik::LogMonitorBank", "Tarvik::Selector", "Tarvik::LoggerAppenderStorage",
+                                        "Tarvik::LogMonitorBank", "Tarvik::NetLog", "Tarvik::Selector",
+                                        "Tarvik::LoggerBufferWriter", "Tarvik::LoggerAppenderStorage",
                                         "CommonConfig"}));
     EXPECT_STREQ(Tarvik::moduleSlotName(Tarvik::ModuleSlot::QuiraService), "QuiraService");
 }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "framework/log/shared/LoggerBufferWriter.h"
+
 namespace Tarvik {
 
 namespace {
@@ -99,9 +101,45 @@ void BufferAppender::init()
     m_fileName.clear();
 }
 
-bool BufferAppender::doAppend(LogContent&)
+bool BufferAppender::doAppend(LogContent& content)
 {
-    return false;
+    LoggerBufferWriter* owner = Module<LoggerBufferWriter>::m_instance;
+    if (owner == nullptr || !owner->isSharedBufferRegister())
+        return false;
+    LogTargetDescription::Record record;
+    record.type = content.getType() == LogContent::BINARY_CONTENT ? LogContent::BINARY_CONTENT : LogContent::TEXT_CONTENT;
+    record.fileName = m_fileName;
+    record.directory = m_directory;
+    record.level = content.getLevel();
+    if (record.type == LogContent::BINARY_CONTENT)
+        record.data.bytes.assign(content.m_message.data(), content.m_length);
+    else
+        record.message.assign(content.m_message.data(), content.m_length);
+    LogTargetDescription& packing = m_packing;
+    if (!packing.pack(record))
+        return false;
+    SharedBufferWriter& writer = owner->writer();
+    uint32_t done = 0;
+    bool first = true;
+    while (done < packing.size()) {
+        uint32_t written = 0;
+        const int rc = writer.writeBuf(packing.size() - done, packing.bytes() + done, written, first);
+        if (rc == 1) {
+            done += written;
+            first = false;
+        } else if (rc < 0 || !writer.isExist()) {
+            // The buffer went away: what the reader never took, and this
+            // record, go to their files, and the log carries on by files.
+            if (!first)
+                writer.dropLastRecord();
+            owner->writeRemain();
+            owner->setHolding(false);
+            writer.resetLoc();
+            LoggerBufferWriter::writeRecordToFile(record);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace Tarvik

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/log/LogContent.h"
+#include "framework/log/shared/LogTargetDescription.h"
 
 namespace Tarvik {
 
@@ -75,8 +76,8 @@ private:
     FILE* m_file = nullptr;
 };
 
-// The shared-memory buffer route; no buffer is ever registered on this platform, so it
-// takes nothing.
+// The shared-memory buffer route: packs each record into the open shared
+// buffer; false when no buffer is open.
 class BufferAppender : public Appender {
 public:
     BufferAppender() : Appender(BUFFER_APPENDER) {}
@@ -88,6 +89,7 @@ public:
 private:
     std::string m_fileName;
     std::string m_directory;
+    LogTargetDescription m_packing;  // one record at a time, under the log's lock
 };
 
 // The level file ("Warning_", "Error_", "Fatal_" in front of the file name).

@@ -11,6 +11,7 @@
 #include "framework/log/LogTime.h"
 #include "framework/log/Logger.h"
 #include "framework/log/LoggerAppenderStorage.h"
+#include "framework/log/NetLog.h"
 
 namespace Tarvik {
 
@@ -149,7 +150,7 @@ void Log::initLogPath()
     char** argv = service->getArgv();
     std::string name = service->getArgc() >= 4 ? std::string(argv[3]) : getCurrentProcessName(argv[0]);
     setLogFix((name + "_").c_str(), ".log");
-    // The packet log's own names are set by the packet log module when it is built.
+    NetLog::instance().config("NetLog/" + name, "net", ".log");
 }
 
 void Log::updateTime()

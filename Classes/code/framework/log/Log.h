@@ -78,6 +78,8 @@ public:
     Logger* getLogger(uint8_t type) const;
     // The appender storage is going away: forget the appenders borrowed from it.
     void dropAppenders();
+    // The lock every record is written under; the packet log shares it.
+    std::recursive_mutex& getMutex() const { return m_mutex; }
 
 private:
     int appendOn(uint8_t loggerType, int level, int echo, const char* fileName, const char* bytes,

@@ -2,6 +2,7 @@
 
 #include "framework/log/LogLevel.h"
 #include "framework/log/LoggerAppenderStorage.h"
+#include "framework/log/shared/LoggerBufferWriter.h"
 
 namespace Tarvik {
 
@@ -21,8 +22,15 @@ const char* levelFilePrefix(int level)
 
 void LoggerStrategy::collectAppender(LogContent& content)
 {
-    // The shared-buffer route never applies here (no buffer registers on this platform),
-    // so records always take the file route.
+    // The buffer route, when a shared buffer is open and direct mode is off.
+    LoggerBufferWriter* buffer = Module<LoggerBufferWriter>::m_instance;
+    if (buffer != nullptr && buffer->takesRecords()) {
+        addAppender(BUFFER_APPENDER);
+        removeAppender(FILE_APPENDER);
+        removeAppender(EXTEND_FILE_APPENDER);
+        buffer->setHolding(true);
+        return;
+    }
     removeAppender(EXTEND_FILE_APPENDER);
     removeAppender(BUFFER_APPENDER);
     const char* levelPrefix = levelFilePrefix(content.getLevel());
@@ -32,6 +40,12 @@ void LoggerStrategy::collectAppender(LogContent& content)
             extend->setNamePrefix(levelPrefix);
     }
     addAppender(FILE_APPENDER);
+    // Records still in a buffer that is no longer taken go to their files first.
+    if (buffer != nullptr && buffer->isHolding()) {
+        buffer->writeRemain();
+        buffer->setHolding(false);
+        buffer->resetLoc();
+    }
 }
 
 Appender* LoggerStrategy::addAppender(uint8_t id)
