@@ -444,3 +444,24 @@ TEST_F(ProduceLines, RandomCommodityRowsBuyCleanly)
         EXPECT_LE(f.net.sent.size(), 1u) << id;
     }
 }
+
+// Kind 0 places the first craft of the building that has no level, has a
+// construction rule and is not being built.
+TEST_F(ProduceLines, BuildingCommodityPlacesTheFirstFreeCraft)
+{
+    tables.write<Config::BuildingTypeInfo>("BuildingTypeInfo.dat", {{1, 50}});
+    tables.write<Config::CraftInfo>("CraftInfo.dat",
+                                    {{4, 0, 0, 1, 0, {}, 0}, {5, 0, 0, 1, 0, {}, 0}, {6, 0, 0, 1, 0, {}, 0}});
+    tables.write<Config::commodityInfo>("commodityInfo.dat", {{1, 0, 0, ClientString(""), 50, 0, 0, ClientString("")}});
+    // Rule 10 builds craft 5 (no craft demand of its own); crafts 4 and 6 have no rule.
+    produce()->init();
+    Property_Set::getInstance()->Property_Set_ZC_PlayerCraftStatus_Ntf({{4, 2, 0, 0}});
+    City_Set::getInstance()->City_Set_createNewBuilding(0);
+
+    ASSERT_TRUE(inject(Proto::ZC_PRODUCELINEUPDATED_NTF, lineStatus({{{10, 1}, Now, 0}})));
+    produce()->Produce_Set_buyCommodity(1);
+    EXPECT_EQ(0, City_Set::getInstance()->getLastNewBuilding()); // craft 5 is being built
+    ASSERT_TRUE(inject(Proto::ZC_PRODUCELINEREMOVED_NTF, pairs({{10, 1}})));
+    produce()->Produce_Set_buyCommodity(1);
+    EXPECT_EQ(5, City_Set::getInstance()->getLastNewBuilding());
+}
