@@ -177,3 +177,31 @@ TEST_F(UIAnimation, PageViewCommands)
         frame(1.0f / 30);
     EXPECT_EQ(vp->getContainer()->getPosition(), engine::Point(0, 4 * 50 + 100 - 50));
 }
+
+TEST_F(UIAnimation, FrameListsAndParticles)
+{
+    Config::UIListFrame shine;
+    shine.id = 1, shine.name.setString("shine"), shine.atlas.setString("common");
+    shine.frames = {ClientString("gold"), ClientString("gold2"), ClientString("gone")};
+    table<UIListFrameInfoReader>("UIListFrame.dat", std::vector<Config::UIListFrame>{shine});
+    Config::ParticlesInfo fire{1, ClientString("fire"), ClientString("fire")};
+    table<ParticlesInfoReader>("ParticlesInfo.dat", std::vector<Config::ParticlesInfo>{fire});
+    write("ui/common.png", pngHeader(64, 64));
+    write("ui/common.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>frames</key><dict>
+<key>gold</key><dict><key>frame</key><string>{{0,0},{16,16}}</string></dict>
+<key>gold2</key><dict><key>frame</key><string>{{16,0},{16,16}}</string></dict>
+</dict><key>metadata</key><dict><key>textureFileName</key><string>common.png</string></dict></dict></plist>)");
+    EXPECT_EQ(number(s, "GetUIListframeNumber('shine')"), 3);
+    EXPECT_EQ(number(s, "GetUIListframeNumber('none')"), 0);
+    size_t before = ui->registry().size();
+    ASSERT_EQ(command("CreateUINodeListFrameByResourceTag(0, 'lf', 'root', 'shine')\n"
+                      "CreateParticleSystem(0, 'p1', 'root', 'Particles/fire.plist')\n"
+                      "CreateParticlelByResourceTag(0, 'p2', 'root', 'fire')\n"
+                      "SetParticlePositionType(0, 'p2', 1)\n"
+                      "SetParticleSystemStop(0, 'p2', true)"),
+              "");
+    ASSERT_NE(info("lf"), nullptr);
+    EXPECT_EQ(info("lf")->listFrameName, "shine");
+    EXPECT_EQ(ui->registry().size(), before + 1) << "particle commands make no node";
+}

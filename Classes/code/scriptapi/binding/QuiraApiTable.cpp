@@ -9,6 +9,7 @@ const QuiraApiTable& queueApiTable();
 const QuiraApiTable& messageApiTable();
 const QuiraApiTable& uiNodeApiTable();
 const QuiraApiTable& uiAnimationApiTable();
+const QuiraApiTable& frameListApiTable();
 const QuiraApiTable& soundApiTable();
 const QuiraApiTable& timerApiTable();
 const QuiraApiTable& globalApiTable();
@@ -21,8 +22,9 @@ static_assert((QS_ALL & QS_FORMULA) == 0, "no script API function goes to the fo
 const std::vector<QuiraApiTable>& scriptApiTables()
 {
     static const std::vector<QuiraApiTable> tables = {
-        packingApiTable(), queueApiTable(), messageApiTable(), uiNodeApiTable(), uiAnimationApiTable(), systemApiTable(),
-        loginApiTable(), soundApiTable(), timerApiTable(), globalApiTable(), hintApiTable(),
+        packingApiTable(), queueApiTable(),  messageApiTable(), uiNodeApiTable(), uiAnimationApiTable(),
+        frameListApiTable(), systemApiTable(), loginApiTable(), soundApiTable(),  timerApiTable(),
+        globalApiTable(),  hintApiTable(),
     };
     return tables;
 }
