@@ -12,11 +12,32 @@
 #include "config/texts.h"
 #include "engine/EngineLog.h"
 #include "framework/service/Module.h"
+#include "framework/net/NetMessage.h"
 #include "modules/frame/ScriptEventSink.h"
 #include "modules/others/Novice_Set.h"
 #include "script/timer/KDTimer_Set.h"
 
 namespace {
+
+// A gateway session that keeps what the modules send.
+class RecordingNet : public NetMessage {
+public:
+    RecordingNet() : NetMessage(c2g.data(), g2c.data()) {}
+    bool sendMessage(const Tarvik::Message& m) override
+    {
+        sent.emplace_back(m.getID(), std::string(m.getPayload(), m.getPayload() + m.getPayloadSize()));
+        return true;
+    }
+    static std::vector<uint8_t> bytes(size_t n)
+    {
+        std::vector<uint8_t> b(n);
+        for (size_t i = 0; i < n; ++i)
+            b[i] = (uint8_t)(i * 37 + 11);
+        return b;
+    }
+    std::vector<uint8_t> c2g = bytes(574), g2c = bytes(695);
+    std::vector<std::pair<uint16_t, std::string>> sent;
+};
 
 class Files : public Config::ConfigHost {
 public:
@@ -161,10 +182,29 @@ TEST_F(CommonFunctions, NoviceHooksAndQueries)
     ASSERT_EQ(inGroup(ui, "StartNovice(100, 3)\nSetErrorHintDelay(100, 'none', {'a'})"), "");
     tick(0);
     tick(10);
-    // 255 steps fit the saved form; the 256th logs, sends nothing, and the script goes on.
-    std::string many = "for i = 1000, 1255 do SetNoviceFinishStep(i) end";
-    EXPECT_EQ(run(ui, many), "");
-    EXPECT_EQ(Novice_Set::getInstance()->getFinished().count(1255), 1u);
+}
+
+TEST_F(CommonFunctions, FinishedStepsAreSavedOnceEachAndAtMost255)
+{
+    RecordingNet net;
+    NetMessage* was = Tarvik::Module<NetMessage>::m_instance;
+    Tarvik::Module<NetMessage>::m_instance = &net;
+    Novice_Set::getInstance()->init();
+    ASSERT_EQ(run(ui, "SetNoviceFinishStep(9)\nSetNoviceFinishStep(3)\nSetNoviceFinishStep(9)"), "");
+    ASSERT_EQ(net.sent.size(), 2u) << "the second finish of 9 sends nothing";
+    EXPECT_EQ(net.sent[0].first, 457);
+    const std::string& last = net.sent[1].second;
+    std::string steps = std::string("\x02", 1) + std::string("\x03\0\0\0", 4) + std::string("\x09\0\0\0", 4);
+    EXPECT_NE(last.find(steps), std::string::npos) << "a count byte, then the steps ascending as i32";
+    // 255 steps fit the saved form; the 256th logs, sends nothing, stays finished, and the script goes on.
+    net.sent.clear();
+    EXPECT_EQ(run(ui, "for i = 1000, 1252 do SetNoviceFinishStep(i) end"), "");
+    EXPECT_EQ(net.sent.size(), 253u);
+    EXPECT_EQ(run(ui, "SetNoviceFinishStep(5000)\nafter = true"), "");
+    EXPECT_EQ(net.sent.size(), 253u);
+    EXPECT_EQ(Novice_Set::getInstance()->getFinished().count(5000), 1u);
+    EXPECT_EQ(eval(ui, "tostring(after)"), "true");
+    Tarvik::Module<NetMessage>::m_instance = was;
 }
 
 TEST_F(CommonFunctions, ErrorHintsRaiseOneEventPerTarget)
