@@ -17,8 +17,12 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	@for b in $(BUILD)/bench/kelm_bench_*; do [ -x "$$b" ] && "$$b"; done; true
+# Benchmarks build in Release in their own folder and print one table.
+BENCH_BUILD ?= build-release
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@bash scripts/run-bench $(BENCH_BUILD)
 
 run: build
 	@bash scripts/run-demo $(BUILD)

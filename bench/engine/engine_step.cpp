@@ -1,5 +1,5 @@
 // Cost of one Director::step over a 2,000-node tree with 200 running
-// actions, beside a bare loop over the same nodes (the floor).
+// actions, side by side with a bare loop over the same nodes (the floor).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "support/SideBySide.h"
 
 using namespace engine;
 
@@ -39,23 +40,21 @@ struct Tree {
     ~Tree() { Director::getInstance()->reset(); }
 };
 
+// Side by side with a bare loop over the same nodes; the goal is absolute:
+// under 0.5 ms per frame (figure_us below 500).
 void BM_DirectorStep(benchmark::State& state) {
     Tree tree;
-    for (auto _ : state) Director::getInstance()->step(1.0f / 30);
+    benchsupport::sideBySide(
+        state, [] { Director::getInstance()->step(1.0f / 30); },
+        [&] {
+            float sum = 0;
+            for (Node* n : tree.nodes) sum += n->getPositionX() + (n->isVisible() ? 1 : 0);
+            benchmark::DoNotOptimize(sum);
+        },
+        0);
     state.SetItemsProcessed(state.iterations() * (int64_t)tree.nodes.size());
 }
-BENCHMARK(BM_DirectorStep)->Unit(benchmark::kMicrosecond);
-
-void BM_BareLoop(benchmark::State& state) {
-    Tree tree;
-    for (auto _ : state) {
-        float sum = 0;
-        for (Node* n : tree.nodes) sum += n->getPositionX() + (n->isVisible() ? 1 : 0);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * (int64_t)tree.nodes.size());
-}
-BENCHMARK(BM_BareLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectorStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 

@@ -1,5 +1,5 @@
 // The gateway transform (DES-CBC and XOR key streams) at 64 B, 1 KB and the
-// largest body, beside raw OpenSSL DES-CBC over the same bytes.
+// largest body, side by side with raw OpenSSL DES-CBC over the same bytes.
 #define OPENSSL_API_COMPAT 0x10100000L
 #include <benchmark/benchmark.h>
 #include <openssl/des.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "support/SideBySide.h"
 #include "framework/transform/GatewayVariableDictionaryStrategy.h"
 
 namespace {
@@ -46,21 +47,53 @@ Tarvik::Message messageOfBody(int body) {
     return m;
 }
 
+// Raw OpenSSL DES-CBC over `size` bytes: the limit of both directions.
+class RawDes {
+public:
+    explicit RawDes(size_t size) : m_size(size), m_in(size / 8 * 8 + 8, 0x5A), m_out(m_in.size()) {
+        DES_cblock key = {1, 2, 3, 4, 5, 6, 7, 8};
+        DES_set_key_unchecked(&key, &m_ks);
+    }
+    void run(int direction) {
+        DES_cblock iv = {9, 8, 7, 6, 5, 4, 3, 2};
+        DES_ncbc_encrypt(m_in.data(), m_out.data(), long(m_size), &m_ks, &iv, direction);
+        benchmark::ClobberMemory();
+    }
+
+private:
+    size_t m_size;
+    std::vector<uint8_t> m_in, m_out;
+    DES_key_schedule m_ks;
+};
+
+// Frames per timed sample, so the clock's own cost does not weigh on 64 B.
+constexpr int kBatch = 64;
+
+// Goal: at the largest body, at least 80% of raw DES throughput (ratio <= 1.25).
+double goalFor(int64_t body) { return body == 16368 ? 1.25 : 0; }
+
 void BM_GatewayEncode(benchmark::State& state) {
     Keys keys;
     NullSender owner(keys.c2g, keys.g2c);
     Tarvik::Message m = messageOfBody(int(state.range(0)));
+    RawDes raw(size_t(state.range(0)));
     uint64_t allocations = 0;
-    for (auto _ : state) {
-        uint64_t before = kelmbench::allocationCount();
-        owner.doSendMessage(m);
-        allocations += kelmbench::allocationCount() - before;
-    }
+    benchsupport::sideBySide(
+        state,
+        [&] {
+            uint64_t before = kelmbench::allocationCount();
+            for (int i = 0; i < kBatch; ++i) owner.doSendMessage(m);
+            allocations += kelmbench::allocationCount() - before;
+        },
+        [&] {
+            for (int i = 0; i < kBatch; ++i) raw.run(DES_ENCRYPT);
+        },
+        goalFor(state.range(0)), kBatch, kBatch);
     benchmark::DoNotOptimize(owner.bytes);
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
-    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations());
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBatch * state.range(0));
+    state.counters["allocs_per_frame"] = double(allocations) / double(state.iterations() * kBatch);
 }
-BENCHMARK(BM_GatewayEncode)->Arg(64)->Arg(1024)->Arg(16368);
+BENCHMARK(BM_GatewayEncode)->Arg(64)->Arg(1024)->Arg(16368)->UseManualTime();
 
 void BM_GatewayDecode(benchmark::State& state) {
     Keys keys;
@@ -78,27 +111,22 @@ void BM_GatewayDecode(benchmark::State& state) {
     } server(keys.c2g, keys.g2c);
     server.doSendMessage(messageOfBody(int(state.range(0))));
     NullSender client(keys.c2g, keys.g2c);
-    for (auto _ : state) {
-        client.open();
-        client.doParseMessage(server.last);
-    }
+    RawDes raw(size_t(state.range(0)));
+    benchsupport::sideBySide(
+        state,
+        [&] {
+            for (int i = 0; i < kBatch; ++i) {
+                client.open();
+                client.doParseMessage(server.last);
+            }
+        },
+        [&] {
+            for (int i = 0; i < kBatch; ++i) raw.run(DES_DECRYPT);
+        },
+        goalFor(state.range(0)), kBatch, kBatch);
     benchmark::DoNotOptimize(client.bytes);
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBatch * state.range(0));
 }
-BENCHMARK(BM_GatewayDecode)->Arg(64)->Arg(1024)->Arg(16368);
-
-void BM_RawDesCbc(benchmark::State& state) {
-    std::vector<uint8_t> in(size_t(state.range(0)) / 8 * 8 + 8, 0x5A), out(in.size());
-    DES_cblock key = {1, 2, 3, 4, 5, 6, 7, 8};
-    DES_key_schedule ks;
-    DES_set_key_unchecked(&key, &ks);
-    for (auto _ : state) {
-        DES_cblock iv = {9, 8, 7, 6, 5, 4, 3, 2};
-        DES_ncbc_encrypt(in.data(), out.data(), long(state.range(0)), &ks, &iv, DES_ENCRYPT);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
-}
-BENCHMARK(BM_RawDesCbc)->Arg(64)->Arg(1024)->Arg(16368);
+BENCHMARK(BM_GatewayDecode)->Arg(64)->Arg(1024)->Arg(16368)->UseManualTime();
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "script/space/QuiraSpaceBank.h"
 #include "script/task/DelayTaskGroupManage.h"
 #include "script/timer/QuiraTimerBank.h"
+#include "support/SideBySide.h"
 
 namespace {
 
@@ -37,19 +38,10 @@ QuiraSpace* spaceWithTriggers(int triggers)
     return s;
 }
 
-// One event delivered to a space with 1,000 matching triggers.
+// One event delivered to a space with 1,000 matching triggers, side by side
+// with the limit: the same 2,000 protected calls (a condition and an action
+// per trigger) written by hand. Goal: within 1.5x.
 void BM_EventToThousandTriggers(benchmark::State& state)
-{
-    QuiraSpace* s = spaceWithTriggers(1000);
-    EvLoadingBeginMsg msg;
-    for (auto _ : state)
-        s->onMessage(&msg);
-    QuiraSpaceBank::release();
-}
-BENCHMARK(BM_EventToThousandTriggers)->Unit(benchmark::kMicrosecond);
-
-// The limit: the 2,000 bare protected calls (a condition and an action per trigger).
-void BM_TwoThousandBarePcalls(benchmark::State& state)
 {
     QuiraSpace* s = spaceWithTriggers(1000);
     lua_State* L = s->getLuaState();
@@ -58,7 +50,8 @@ void BM_TwoThousandBarePcalls(benchmark::State& state)
         names.push_back("t" + std::to_string(i) + "_Conditions");
         names.push_back("t" + std::to_string(i) + "_Actions");
     }
-    for (auto _ : state) {
+    EvLoadingBeginMsg msg;
+    auto barePcalls = [&] {
         for (size_t i = 0; i < names.size(); i += 2) {
             lua_getglobal(L, names[i].c_str());
             lua_pcall(L, 0, 1, 0);
@@ -68,10 +61,11 @@ void BM_TwoThousandBarePcalls(benchmark::State& state)
             lua_pcall(L, 0, 0, 0);
             benchmark::DoNotOptimize(ok);
         }
-    }
+    };
+    benchsupport::sideBySide(state, [&] { s->onMessage(&msg); }, barePcalls, 1.5);
     QuiraSpaceBank::release();
 }
-BENCHMARK(BM_TwoThousandBarePcalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EventToThousandTriggers)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 class WaitingTask : public FDelayTask {
 public:

@@ -1,10 +1,11 @@
-// A registered script function against a hand-written lua_CFunction doing the same
-// work (two int arguments checked and converted, one number pushed).
+// A registered script function side by side with a hand-written lua_CFunction doing
+// the same work (two int arguments checked and converted, one number pushed).
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 
 #include "scriptapi/binding/QuiraStub.h"
+#include "support/SideBySide.h"
 
 namespace {
 
@@ -23,27 +24,37 @@ int handAdd(lua_State* L)
     return 1;
 }
 
-void runLoop(benchmark::State& state, lua_CFunction fn)
-{
-    lua_State* L = luaL_newstate();
-    lua_pushcfunction(L, fn);
-    lua_setglobal(L, "f");
-    luaL_loadstring(L, "local f, s = f, 0 for i = 1, 1000 do s = s + f(i, 2) end return s");
-    int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-    for (auto _ : state) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+// A Lua state whose chunk calls `fn` 1,000 times.
+class CallLoop {
+public:
+    explicit CallLoop(lua_CFunction fn) : L(luaL_newstate()) {
+        lua_pushcfunction(L, fn);
+        lua_setglobal(L, "f");
+        luaL_loadstring(L, "local f, s = f, 0 for i = 1, 1000 do s = s + f(i, 2) end return s");
+        m_chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    ~CallLoop() { lua_close(L); }
+    CallLoop(const CallLoop&) = delete;
+    CallLoop& operator=(const CallLoop&) = delete;
+    void run() {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_chunk);
         lua_pcall(L, 0, 1, 0);
         benchmark::DoNotOptimize(lua_tonumber(L, -1));
         lua_pop(L, 1);
     }
-    state.SetItemsProcessed(state.iterations() * 1000);
-    lua_close(L);
-}
 
-void BM_RegisteredCall(benchmark::State& state) { runLoop(state, &l_BenchAdd); }
-void BM_HandWrittenCall(benchmark::State& state) { runLoop(state, &handAdd); }
+private:
+    lua_State* L;
+    int m_chunk = 0;
+};
+
+// Goal: within 1.3x of the hand-written function.
+void BM_RegisteredCall(benchmark::State& state) {
+    CallLoop registered(&l_BenchAdd), hand(&handAdd);
+    benchsupport::sideBySide(state, [&] { registered.run(); }, [&] { hand.run(); }, 1.3, 1000, 1000);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
 
 } // namespace
 
-BENCHMARK(BM_RegisteredCall);
-BENCHMARK(BM_HandWrittenCall);
+BENCHMARK(BM_RegisteredCall)->UseManualTime();

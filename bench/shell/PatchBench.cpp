@@ -1,5 +1,5 @@
-// Unpacking a large package and downloading over loopback, each beside its
-// bare baseline: a plain minizip read-and-write loop, and the curl command line.
+// Unpacking a large package and downloading over loopback, each side by side
+// with its bare baseline: a plain minizip read-and-write loop, and the curl command line.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -19,6 +19,7 @@
 #include "framework/service/Settings.h"
 #include "shell/patch/HttpTransfer.h"
 #include "shell/patch/StroageOperateProgress.h"
+#include "support/SideBySide.h"
 
 namespace {
 
@@ -69,21 +70,6 @@ const std::string& packagePath() {
     return path;
 }
 
-void BM_Uncompress(benchmark::State& state) {
-    const std::string& zip = packagePath();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string dest = makeTempDir();
-        state.ResumeTiming();
-        int r = StroageOperateProgress::uncompress(zip, dest + "out/", nullptr);
-        benchmark::DoNotOptimize(r);
-        state.PauseTiming();
-        removeTree(dest);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(kFiles) * int64_t(kFileSize));
-}
-
 // The least a minizip unpacker does: walk, make folders, inflate, write.
 void bareUnzip(const std::string& zip, const std::string& dest) {
     unzFile zf = unzOpen64(zip.c_str());
@@ -107,17 +93,23 @@ void bareUnzip(const std::string& zip, const std::string& dest) {
     unzClose(zf);
 }
 
-void BM_BareMinizipLoop(benchmark::State& state) {
+// Goal: within 10% of the bare loop.
+void BM_Uncompress(benchmark::State& state) {
     const std::string& zip = packagePath();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string dest = makeTempDir();
-        state.ResumeTiming();
-        bareUnzip(zip, dest + "out/");
-        state.PauseTiming();
-        removeTree(dest);
-        state.ResumeTiming();
-    }
+    std::string dest = makeTempDir();
+    benchsupport::sideBySideResetting(
+        state,
+        [&] {
+            int r = StroageOperateProgress::uncompress(zip, dest + "out/", nullptr);
+            if (r != 0) state.SkipWithError("uncompress failed");
+        },
+        [&] { bareUnzip(zip, dest + "out/"); },
+        [&] {
+            removeTree(dest);
+            dest = makeTempDir();
+        },
+        1.10);
+    removeTree(dest);
     state.SetBytesProcessed(state.iterations() * int64_t(kFiles) * int64_t(kFileSize));
 }
 
@@ -173,38 +165,34 @@ BlobServer& blob() {
     return *s;
 }
 
+// Side by side with the curl command line fetching the same body; no goal.
 void BM_DownloadHttpTransfer(benchmark::State& state) {
     Tarvik::Settings::instance().set(HttpTransfer::kAllowInsecureHttpSetting, "127.0.0.1");
     const std::string dir = makeTempDir();
     const std::string out = dir + "blob";
-    HttpTransfer t;
-    for (auto _ : state) {
-        FILE* f = std::fopen(out.c_str(), "wb");
-        HttpTransfer::Request r;
-        r.url = blob().url();
-        r.sink = [f](const char* d, size_t n) { return std::fwrite(d, 1, n, f) == n; };
-        r.progress = [](int64_t, int64_t) { return true; };
-        int rc = t.perform(r);
-        std::fclose(f);
-        if (rc != 0) state.SkipWithError("download failed");
-    }
-    removeTree(dir);
-    state.SetBytesProcessed(state.iterations() * int64_t(blob().size()));
-}
-
-void BM_DownloadCurlCommandLine(benchmark::State& state) {
-    const std::string dir = makeTempDir();
-    const std::string out = dir + "blob";
     const std::string cmd = "curl -s -o '" + out + "' " + blob().url();
-    for (auto _ : state)
-        if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl failed");
+    HttpTransfer t;
+    benchsupport::sideBySide(
+        state,
+        [&] {
+            FILE* f = std::fopen(out.c_str(), "wb");
+            HttpTransfer::Request r;
+            r.url = blob().url();
+            r.sink = [f](const char* d, size_t n) { return std::fwrite(d, 1, n, f) == n; };
+            r.progress = [](int64_t, int64_t) { return true; };
+            int rc = t.perform(r);
+            std::fclose(f);
+            if (rc != 0) state.SkipWithError("download failed");
+        },
+        [&] {
+            if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl failed");
+        },
+        0);
     removeTree(dir);
     state.SetBytesProcessed(state.iterations() * int64_t(blob().size()));
 }
 
 }  // namespace
 
-BENCHMARK(BM_Uncompress)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareMinizipLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DownloadHttpTransfer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_DownloadCurlCommandLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Uncompress)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_DownloadHttpTransfer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();

@@ -22,6 +22,7 @@
 #include "shell/app/StartupWiring.h"
 #include "shell/world/LoskarWorld.h"
 #include "shell/world/ShellWorldLinks.h"
+#include "support/SideBySide.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ LoskarWorld* enteredWorld()
     return Tarvik::Singleton<Tarvik::Service>::getInstance()->getStatus() == 0 ? world : nullptr;
 }
 
+// Against the frame budget at 30 frames per second; goal: within it.
 void BM_WorldUpdateIdle(benchmark::State& state)
 {
     LoskarWorld* world = enteredWorld();
@@ -106,8 +108,8 @@ void BM_WorldUpdateIdle(benchmark::State& state)
         state.SkipWithError("the module runner did not start");
         return;
     }
-    for (auto _ : state) world->update(1.0f / 30);
+    benchsupport::againstBudget(state, [&] { world->update(1.0f / 30); }, 1.0 / 30, 1.0);
 }
-BENCHMARK(BM_WorldUpdateIdle);
+BENCHMARK(BM_WorldUpdateIdle)->UseManualTime();
 
 }  // namespace

@@ -82,6 +82,8 @@ protected:
 template <class T> class DataReaderFileLoadingCourse : public DataReaderLoadingCourse<T> {
 public:
     static constexpr uint32_t BufferSize = 16384;
+    // A table up to this size is read with one refill; larger ones in runs of it.
+    static constexpr uint32_t WholeFileBufferSize = 1u << 20;
 
     static void create(std::unique_ptr<DataReaderFileLoadingCourse>& course, std::vector<T>& records,
                        const std::string& path)
@@ -89,13 +91,23 @@ public:
         course.reset();
         FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) throw OutOfBoundException("\"%s\": Can't open file", path.c_str());
-        course.reset(new DataReaderFileLoadingCourse(records, f, path));
+        course.reset(new DataReaderFileLoadingCourse(records, f, bufferSizeFor(f), path));
         course->loadCount();
     }
 
 private:
-    DataReaderFileLoadingCourse(std::vector<T>& out, FILE* f, const std::string& path)
-        : DataReaderLoadingCourse<T>(out, nullptr, path), m_file(f, BufferSize)
+    // Few large reads instead of one per 16 KiB: the syscalls cost more than
+    // the decoding of a small table.
+    static uint32_t bufferSizeFor(FILE* f)
+    {
+        long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+        std::fseek(f, 0, SEEK_SET);
+        if (size <= long(BufferSize)) return BufferSize;
+        return size < long(WholeFileBufferSize) ? uint32_t(size) : WholeFileBufferSize;
+    }
+
+    DataReaderFileLoadingCourse(std::vector<T>& out, FILE* f, uint32_t bufferSize, const std::string& path)
+        : DataReaderLoadingCourse<T>(out, nullptr, path), m_file(f, bufferSize)
     {
         this->m_streamer = &m_file;
     }
