@@ -89,7 +89,7 @@ TEST_F(CardGrowth, FunctionRulesDecodeTheirBytes)
     std::vector<char> raw(two.begin(), two.end());
     std::vector<Config::Codec::Json> out;
     std::string error;
-    EXPECT_FALSE(codec->dump(raw, false, out, error));
+    EXPECT_FALSE(Config::Codec::dumpTable(*codec, raw, false, out, error));
     EXPECT_EQ(1u, out.size());
     EXPECT_EQ("\"AttributeConvertRuleInfo.dat\"(1/2):Read Data > Valid Size !", error);
     writeDat("AttributeConvertRuleInfo.dat", two);

@@ -5,7 +5,7 @@
 
 #include "ConfigTestSupport.h"
 #include "config/catalogue.h"
-#include "config/codec/Json.h"
+#include "TableJson.h"
 #include "config/reader/ReaderManager.h"
 
 namespace configtest {
@@ -22,8 +22,8 @@ protected:
     static std::string encode(const std::string& name, std::initializer_list<const char*> rows)
     {
         std::vector<Config::Codec::Json> in;
-        for (const char* r : rows) in.push_back(Config::Codec::Json::parse(r));
-        return Config::findTableCodec(name)->generate(in);
+        for (const char* r : rows) in.push_back(Config::Codec::parseJson(r));
+        return Config::Codec::generateTable(*Config::findTableCodec(name), in);
     }
 };
 

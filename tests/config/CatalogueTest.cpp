@@ -3,7 +3,7 @@
 
 #include "ConfigTestSupport.h"
 #include "config/catalogue.h"
-#include "config/codec/JsonArchive.h"
+#include "TableJson.h"
 #include "config/reader/ReaderManager.h"
 #include "framework/service/ModuleCatalogue.h"
 
@@ -82,34 +82,35 @@ TEST(Catalogue, CodecsRoundTripAndRefuseBadInput)
     using Config::Codec::Json;
     const auto* hints = Config::findTableCodec("ClientHintInfo.dat");
     ASSERT_TRUE(hints);
-    std::vector<Json> in = {Json::parse(R"([2,"b",7,[1,2]])"), Json::parse(R"({"id":1,"name":"a","textId":3,"values":[]})")};
-    std::string bytes = hints->generate(in);
+    std::vector<Json> in = {Config::Codec::parseJson(R"([2,"b",7,[1,2]])"), Config::Codec::parseJson(R"({"id":1,"name":"a","textId":3,"values":[]})")};
+    std::string bytes = Config::Codec::generateTable(*hints, in);
     std::vector<char> raw(bytes.begin(), bytes.end());
     std::vector<Json> out;
     std::string error;
-    ASSERT_TRUE(hints->dump(raw, false, out, error)) << error;
+    ASSERT_TRUE(Config::Codec::dumpTable(*hints, raw, false, out, error)) << error;
     ASSERT_EQ(2u, out.size()); // file order, not key order
-    EXPECT_EQ(R"([2,"b",7,[1,2]])", out[0].dump());
-    EXPECT_EQ(R"([1,"a",3,[]])", out[1].dump());
+    EXPECT_EQ(R"([2,"b",7,[1,2]])", Config::Codec::dumpJson(out[0]));
+    EXPECT_EQ(R"([1,"a",3,[]])", Config::Codec::dumpJson(out[1]));
     out.clear();
-    ASSERT_TRUE(hints->dump(raw, true, out, error));
-    EXPECT_EQ(R"({"id":2,"name":"b","textId":7,"values":[1,2]})", out[0].dump());
+    ASSERT_TRUE(Config::Codec::dumpTable(*hints, raw, true, out, error));
+    EXPECT_EQ(R"({"id":2,"name":"b","textId":7,"values":[1,2]})", Config::Codec::dumpJson(out[0]));
 
     const char* bad[] = {R"([1,"a",3])", R"([1,"a",3,[],9])", R"([-1,"a",3,[]])", R"([1,2,3,[]])",
-                         R"({"id":1,"name":"a","values":[]})", R"("text")"};
+                         R"({"id":1,"name":"a","values":[]})", R"("text")",
+                         R"([99999999999999999999,"a",3,[]])"};
     for (const char* b : bad) {
         SCOPED_TRACE(b);
-        EXPECT_THROW(hints->generate({Json::parse(b)}), Config::Codec::JsonError);
+        EXPECT_THROW(Config::Codec::generateTable(*hints, {Config::Codec::parseJson(b)}), Config::Codec::JsonError);
     }
     std::string many = "[1,\"a\",3,[";
     for (int i = 0; i < 256; ++i) many += (i ? ",7" : "7");
     many += "]]";
-    EXPECT_THROW(hints->generate({Json::parse(many)}), Config::Codec::WriteError);
+    EXPECT_THROW(Config::Codec::generateTable(*hints, {Config::Codec::parseJson(many)}), Config::Codec::WriteError);
 
     // A damaged table dumps what came before the damage and the loader's text.
     raw.resize(raw.size() - 3);
     out.clear();
-    EXPECT_FALSE(hints->dump(raw, false, out, error));
+    EXPECT_FALSE(Config::Codec::dumpTable(*hints, raw, false, out, error));
     EXPECT_EQ(1u, out.size());
     EXPECT_EQ("\"ClientHintInfo.dat\"(1/2):Read Data > Valid Size !", error);
 }

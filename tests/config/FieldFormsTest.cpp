@@ -1,5 +1,5 @@
 #include "ConfigTestSupport.h"
-#include "config/codec/JsonArchive.h"
+#include "TableJson.h"
 #include "config/codec/SignatureArchive.h"
 #include "config/reader/DataReader.h"
 
@@ -53,8 +53,8 @@ TEST_F(FieldForms, LayoutAndRoundTrip)
     ASSERT_TRUE(f);
     EXPECT_EQ(Config::Codec::writeRecord(*f), bytes);
     auto json = Config::Codec::recordToJson(*f, false);
-    EXPECT_EQ(R"([4,"ABCDEFGH",[1,65535],[-1,2],"\u0000\u0001\u00ff","hi",1])", json.dump());
-    auto back = Config::Codec::recordFromJson<Forms>(Config::Codec::Json::parse(json.dump()));
+    EXPECT_EQ(R"([4,"ABCDEFGH",[1,65535],[-1,2],"\u0000\u0001\u00ff","hi",1])", Config::Codec::dumpJson(json));
+    auto back = Config::Codec::recordFromJson<Forms>(Config::Codec::parseJson(Config::Codec::dumpJson(json)));
     EXPECT_EQ(bytes, Config::Codec::writeRecord(back));
     EXPECT_EQ("u32 String<8> VarArray<u16,3,u16> FixArray<i8,2> Binary<4,u16> tiny bool",
               Config::Codec::recordSignature<Forms>());
@@ -82,12 +82,12 @@ TEST_F(FieldForms, BoundErrors)
     Forms tooLong = sample();
     tooLong.few.push_back(3);
     EXPECT_NO_THROW(Config::Codec::writeRecord(tooLong));
-    EXPECT_THROW(Config::Codec::recordFromJson<Forms>(Config::Codec::Json::parse(
+    EXPECT_THROW(Config::Codec::recordFromJson<Forms>(Config::Codec::parseJson(
                      R"([4,"ABCDEFGHI",[],[0,0],"","",0])")),
                  Config::Codec::JsonError);
-    EXPECT_THROW(Config::Codec::recordFromJson<Forms>(Config::Codec::Json::parse(R"([4,"A",[1,2,3,4],[0,0],"","",0])")),
+    EXPECT_THROW(Config::Codec::recordFromJson<Forms>(Config::Codec::parseJson(R"([4,"A",[1,2,3,4],[0,0],"","",0])")),
                  Config::Codec::JsonError);
-    EXPECT_THROW(Config::Codec::recordFromJson<Forms>(Config::Codec::Json::parse(R"([4,"A",[],[0],"","",0])")),
+    EXPECT_THROW(Config::Codec::recordFromJson<Forms>(Config::Codec::parseJson(R"([4,"A",[],[0],"","",0])")),
                  Config::Codec::JsonError);
 }
 

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include "ConfigTestSupport.h"
+#include "TableJson.h"
 #include "config/login.h"
 #include "config/presentation.h"
 #include "config/texts.h"
@@ -18,7 +19,7 @@ class FirstPass : public ConfigFixture {};
 // everything else loads.
 TEST_F(FirstPass, EarlyLoadsThenTheRunnerPass)
 {
-    for (const auto& codec : Config::tableCodecs()) writeDat(codec.fileName, codec.generate({}));
+    for (const auto& codec : Config::tableCodecs()) writeDat(codec.fileName, Config::Codec::generateTable(codec, {}));
     for (const char* missing : {"ClientShowInfo.dat", "MaskWordInfo.dat", "ConfigInfo.dat", "ServerInfo.dat"})
         ::unlink(datPath(missing).c_str());
     Config::ConfigInfo row;

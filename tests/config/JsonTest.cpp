@@ -2,39 +2,44 @@
 
 #include <gtest/gtest.h>
 
-#include "config/codec/Json.h"
+#include "TableJson.h"
 
+using Config::Codec::dumpJson;
 using Config::Codec::Json;
 using Config::Codec::JsonError;
+using Config::Codec::parseJson;
 
 TEST(Json, TextsKeepEveryByteAndStayReadable)
 {
-    EXPECT_EQ("\"caf\xc3\xa9 \xe6\x88\x98\"", Json::text("caf\xc3\xa9 \xe6\x88\x98").dump()); // UTF-8 as it is
-    EXPECT_EQ(R"("\u00ff\u0001\"\\\n")", Json::text("\xff\x01\"\\\n").dump());
-    EXPECT_EQ("\xf0\x9f\x98\x80", Json::parse(R"("\ud83d\ude00")").asText());
-    EXPECT_EQ("\xc3\xa9", Json::parse("\"\xc3\xa9\"").asText());
+    EXPECT_EQ("\"caf\xc3\xa9 \xe6\x88\x98\"", dumpJson(Json("caf\xc3\xa9 \xe6\x88\x98"))); // UTF-8 as it is
+    EXPECT_EQ(R"("\u00ff\u0001\"\\\n\u007f")", dumpJson(Json("\xff\x01\"\\\n\x7f")));
+    EXPECT_EQ("\xf0\x9f\x98\x80", parseJson(R"("\ud83d\ude00")").get<std::string>());
+    EXPECT_EQ("\xc3\xa9", parseJson("\"\xc3\xa9\"").get<std::string>());
+    // \u0080..\u00ff are single bytes, as are raw bytes that are not UTF-8 and raw control bytes.
+    EXPECT_EQ("\xe9", parseJson(R"("\u00e9")").get<std::string>());
+    EXPECT_EQ("a\xff\tb", parseJson("\"a\xff\tb\"").get<std::string>());
 
     std::mt19937 rng(7);
     for (int round = 0; round < 200; ++round) {
         std::string bytes(rng() % 40, '\0');
         for (auto& c : bytes) c = char(rng() % 255 + 1);
-        EXPECT_EQ(bytes, Json::parse(Json::text(bytes).dump()).asText());
+        EXPECT_EQ(bytes, parseJson(dumpJson(Json(bytes))).get<std::string>());
     }
 }
 
 TEST(Json, NumbersAndStructure)
 {
-    Json j = Json::parse(R"( {"a": [1, -2, 4294967295, 1.5], "b": {"c": null}} )");
-    ASSERT_EQ(Json::Object, j.kind());
-    const Json* a = j.find("a");
-    ASSERT_TRUE(a);
-    EXPECT_EQ(4294967295, a->items()[2].asInt());
-    EXPECT_FALSE(a->items()[3].isIntegral());
-    EXPECT_EQ(R"({"a":[1,-2,4294967295,1.5],"b":{"c":null}})", j.dump());
+    Json j = parseJson(R"( {"a": [1, -2, 4294967295, 1.5], "b": {"c": null}} )");
+    ASSERT_TRUE(j.is_object());
+    const Json& a = j["a"];
+    EXPECT_EQ(4294967295u, a[2].get<uint64_t>());
+    EXPECT_TRUE(a[3].is_number_float());
+    EXPECT_EQ(R"({"a":[1,-2,4294967295,1.5],"b":{"c":null}})", dumpJson(j));
     const std::string deep(100, '[');
-    for (const std::string bad : {"[1,", "[1 2]", "{\"a\" 1}", "\"open", "[1]x", "-", "99999999999999999999", "[\"\\q\"]",
-                                  deep.c_str()}) {
+    for (const std::string bad : {"[1,", "[1 2]", "{\"a\" 1}", "\"open", "[1]x", "-", "[\"\\q\"]", deep.c_str(),
+                                  // kept for single bytes
+                                  "\"\\udbff\\udfff\"", "\"\xf4\x8f\xbf\xbf\""}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(Json::parse(bad), JsonError);
+        EXPECT_THROW(parseJson(bad), JsonError);
     }
 }

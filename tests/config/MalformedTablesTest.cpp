@@ -4,7 +4,7 @@
 #include "config/buildings.h"
 #include "config/campaign.h"
 #include "config/economy.h"
-#include "config/codec/Json.h"
+#include "TableJson.h"
 #include "config/global.h"
 #include "config/groups.h"
 #include "config/login.h"
@@ -120,8 +120,8 @@ std::vector<std::pair<std::string, std::string>> cardSamples()
     std::vector<std::pair<std::string, std::string>> s;
     for (const auto& r : rows) {
         // Two records, so a damaged second one leaves the first behind.
-        std::vector<Config::Codec::Json> in = {Config::Codec::Json::parse(r.second), Config::Codec::Json::parse(r.second)};
-        s.emplace_back(r.first, Config::findTableCodec(r.first)->generate(in));
+        std::vector<Config::Codec::Json> in = {Config::Codec::parseJson(r.second), Config::Codec::parseJson(r.second)};
+        s.emplace_back(r.first, Config::Codec::generateTable(*Config::findTableCodec(r.first), in));
     }
     return s;
 }

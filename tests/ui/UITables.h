@@ -8,7 +8,7 @@
 #include "UITestSupport.h"
 #include "config/ConfigHost.h"
 #include "config/catalogue.h"
-#include "config/codec/Json.h"
+#include "TableJson.h"
 #include "config/reader/ReaderManager.h"
 
 namespace uitest {
@@ -52,8 +52,8 @@ protected:
         std::string line;
         while (std::getline(in, line))
             if (line.find_first_not_of(" \t") != std::string::npos)
-                records.push_back(Config::Codec::Json::parse(line));
-        tmp.write("config/" + file, codec->generate(records));
+                records.push_back(Config::Codec::parseJson(line));
+        tmp.write("config/" + file, Config::Codec::generateTable(*codec, records));
         ASSERT_EQ(0, ReaderManager::instance().reloadOneDat(file)) << file;
     }
     TablesHost host{tmp.path()};

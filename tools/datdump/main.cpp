@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TableJson.h"
 #include "config/catalogue.h"
 
 int main(int argc, char** argv)
@@ -42,8 +43,8 @@ int main(int argc, char** argv)
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<Config::Codec::Json> records;
     std::string error;
-    bool ok = codec->dump(bytes, names, records, error);
-    for (const auto& r : records) std::cout << r.dump() << "\n";
+    bool ok = Config::Codec::dumpTable(*codec, bytes, names, records, error);
+    for (const auto& r : records) std::cout << Config::Codec::dumpJson(r) << "\n";
     if (!ok) {
         std::cerr << "datdump: " << error << "\n";
         return 1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TableJson.h"
 #include "config/catalogue.h"
 #include "config/codec/WriteArchive.h"
 
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
         size_t start = line.find_first_not_of(" \t\r");
         if (start == std::string::npos || line[start] == '#') continue;
         try {
-            records.push_back(Config::Codec::Json::parse(line));
+            records.push_back(Config::Codec::parseJson(line));
         } catch (const std::exception& e) {
             std::cerr << "datgen: " << input << ":" << lineNo << ": " << e.what() << "\n";
             return 1;
@@ -72,7 +73,7 @@ int main(int argc, char** argv)
 
     std::string bytes;
     try {
-        bytes = codec->generate(records);
+        bytes = Config::Codec::generateTable(*codec, records);
     } catch (const std::exception& e) {
         std::cerr << "datgen: " << codec->fileName << ": " << e.what() << "\n";
         return 1;

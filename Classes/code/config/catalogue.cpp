@@ -9,7 +9,7 @@
 #include "config/cards/growth.h"
 #include "config/cards/stars.h"
 #include "config/cards/training.h"
-#include "config/codec/JsonArchive.h"
+#include "config/codec/FieldStream.h"
 #include "config/codec/SignatureArchive.h"
 #include "config/codec/WriteArchive.h"
 #include "config/economy.h"
@@ -134,8 +134,7 @@ std::vector<std::string> configReaderOrder()
 namespace {
 
 template <class T>
-bool dumpTable(const std::vector<char>& bytes, const std::string& name, bool names, std::vector<Codec::Json>& out,
-               std::string& error)
+bool dumpTable(const std::vector<char>& bytes, const std::string& name, Codec::FieldSink& sink, std::string& error)
 {
     // The course decodes in file order, duplicates included.
     std::vector<T> list;
@@ -149,14 +148,14 @@ bool dumpTable(const std::vector<char>& bytes, const std::string& name, bool nam
         error = e.what();
         ok = false;
     }
-    for (const auto& r : list) out.push_back(Codec::recordToJson(r, names));
+    for (const auto& r : list) Codec::recordToSink(r, sink);
     return ok;
 }
 
-template <class T> std::string generateTable(const std::vector<Codec::Json>& in)
+template <class T> std::string generateTable(Codec::FieldSource& source)
 {
     std::vector<T> records;
-    for (const auto& j : in) records.push_back(Codec::recordFromJson<T>(j));
+    while (source.nextRecord()) records.push_back(Codec::recordFromSource<T>(source));
     return Codec::writeTable(records);
 }
 
@@ -165,8 +164,8 @@ template <class R, class T> TableCodec codecOf()
     TableCodec c;
     c.fileName = R::FileName;
     std::string name = c.fileName;
-    c.dump = [name](const std::vector<char>& bytes, bool names, std::vector<Codec::Json>& out, std::string& error) {
-        return dumpTable<T>(bytes, name, names, out, error);
+    c.dump = [name](const std::vector<char>& bytes, Codec::FieldSink& sink, std::string& error) {
+        return dumpTable<T>(bytes, name, sink, error);
     };
     c.generate = &generateTable<T>;
     c.signature = &Codec::recordSignature<T>;

@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "config/codec/Json.h"
+namespace Config {
+namespace Codec {
+class FieldSink;
+class FieldSource;
+} // namespace Codec
+} // namespace Config
 
 namespace Tarvik {
 class ModuleCatalogue;
@@ -20,16 +25,18 @@ void createConfigReaders();
 // Reader class names in creation order.
 std::vector<std::string> configReaderOrder();
 
-// What the table tools need of one table: its file name and its records in
-// and out of the readable JSON form, driven by the same field lists.
+// What the table tools need of one table: its file name and its records as
+// field streams, driven by the same field lists. The readable JSON form is
+// the tools' own (tools/tablejson).
 struct TableCodec {
     std::string fileName;
-    // Decodes a whole table in file order (duplicates included); false with
-    // the loader's error text on bad data.
-    std::function<bool(const std::vector<char>& bytes, bool names, std::vector<Codec::Json>& out, std::string& error)>
-        dump;
-    // Encodes records; throws Codec::JsonError or Codec::WriteError on bad input.
-    std::function<std::string(const std::vector<Codec::Json>& records)> generate;
+    // Decodes a whole table in file order (duplicates included) into the
+    // sink; false with the loader's error text on bad data, after the records
+    // before the damage.
+    std::function<bool(const std::vector<char>& bytes, Codec::FieldSink& sink, std::string& error)> dump;
+    // Encodes every record of the source; throws what the source throws on
+    // bad input, or Codec::WriteError.
+    std::function<std::string(Codec::FieldSource& source)> generate;
     // The record's field forms in file order, e.g. "u32 str u32 vec<u32>".
     std::function<std::string()> signature;
 };
