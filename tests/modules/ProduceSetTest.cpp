@@ -431,10 +431,12 @@ TEST_F(ProduceLines, BlackMarketGoodsAreStoredAndSent)
 TEST_F(ProduceLines, RandomCommodityRowsBuyCleanly)
 {
     std::mt19937 rng(20261227);
+    auto below = [&](uint32_t n) { return uint32_t(rng() % n); };
+    auto mostlySmall = [&](uint32_t n) { return below(4) ? below(n) : uint32_t(rng()); };
     std::vector<Config::commodityInfo> rows;
     for (uint32_t id = 1; id <= 60; ++id)
-        rows.push_back({id, rng() % 9, rng() % 1000, ClientString(""), rng() % 4 ? rng() % 100 : uint32_t(rng()),
-                        rng() % 4 ? rng() % 200 : uint32_t(rng()), 0, ClientString("")});
+        rows.push_back({id, below(9), below(1000), ClientString(""), mostlySmall(100), mostlySmall(200), 0,
+                        ClientString("")});
     tables.write<Config::commodityInfo>("commodityInfo.dat", rows);
     tables.write<Config::FundConvertInfo>("FundConvertInfo.dat", {{3, 1000, 8, 2, 40, 0, 0}, {8, 1000, 7, 2, 40, 0, 0}});
     FormulaSpace formulas;
