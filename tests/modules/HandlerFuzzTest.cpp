@@ -15,7 +15,9 @@ namespace {
 
 const uint16_t kHandled[] = {139, 152, 310, 312, 317, 325, 331, 335, 337, 362, 367, 533, 0xFFFC, 368, 369, 371,
                              372, 174, 314, 400, 401, 404, 505, 506, 508, 454, 458, 146, 405, 426, 438, 203, 195,
-                             406, 408, 142, 413, 64, 476, 175, 246};
+                             406, 408, 142, 413, 64, 476, 175, 246,
+
+                             129, 414, 523, 524, 434, 447, 90};
 
 // Runs one message; true when it was accepted, false when the stream refused it.
 bool runHandler(uint16_t id, const Bytes& payload)
@@ -62,6 +64,13 @@ TEST(HandlerFuzz, TruncatedAnswersThrowBeforeTheModuleSeesThem)
         {506, Wire().u8(1).u32(4)},
         {508, Wire().u8(1).u32(4).u32(5)},
         {174, Wire().u8(2).u32(4).u32(5)},
+        {129, Wire().u8(1).u8(0).str("bill").u32(1).u32(2).u8(3).u32(4)},
+        {414, Wire().u16(0)},
+        {523, Wire().u16(0).u8(2).u32(5).u32(6)},
+        {524, Wire().u16(0)},
+        {434, Wire().u8(1).u32(1).u32(2).u32(3)},
+        {447, Wire().u16(0).u32(1).u32(2)},
+        {90, Wire().u8(0).u32(3).str("replay")},
         {146, Wire().u32(3)},
         {203, Wire().u16(0).u8(1).u32(2).str("F").u16(1).u16(2).u32(3).u32(4).u32(5).u8(1).u32(6).u8(0).u8(0)},
         {195, Wire().u16(0).u8(1).u32(2).str("F").u16(1).u16(2).u32(3).u32(4).u32(5)},

@@ -7,6 +7,7 @@
 #include "modules/login/Town_Set.h"
 #include "modules/others/Engage_Set.h"
 #include "modules/others/Novice_Set.h"
+#include "modules/others/Quest_Set.h"
 #include "modules/others/Social_Set.h"
 #include "modules/others/Unit_Set.h"
 #include "modules/property/Property_Set.h"
@@ -153,6 +154,8 @@ TEST(LoginRoad, FromTheServerListToTheLoadedData)
     EXPECT_EQ(property->Property_Set_getRoleFund(7), 12);
     EXPECT_EQ(property->Property_Set_getRoleFundUpdateTime(7), 1700000000);
     EXPECT_EQ(property->Property_Set_getCraftLv(29), 3);
+    EXPECT_EQ(property->Property_Set_getCoolDownLeftTime(4), 3600);
+    EXPECT_EQ(Quest_Set::getInstance()->Quest_Set_getQuestAchievementValue(40, 1), 3);
     std::set<int> fundEvents;
     for (const RaisedEvent& e : link.sink.events)
         if (e.type == 1094 && e.space == 11)

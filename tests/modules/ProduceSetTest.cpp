@@ -309,8 +309,7 @@ TEST_F(ProduceLines, DemandCasesAtTheirBounds)
                                                                   {77, "q", {demand(3, 6, 1, 5, 9)}},
                                                                   {78, "q", {demand(3, 6, 2, 0, 0)}},
                                                                   {79, "q", {demand(3, 6, 3, 0, 9)}}});
-    Quest_Set::getInstance()->setQuestAchievementValue(6, 1, 10);
-    Quest_Set::getInstance()->setQuestAchievementValue(6, 3, -1);
+    Quest_Set::getInstance()->Quest_Set_ZC_AchievementStatusUpdated_Ntf({{6, 1, 10}, {6, 3, uint32_t(-1)}});
     struct Case {
         uint32_t group;
         bool ignoreMaximum;

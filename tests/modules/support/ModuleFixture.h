@@ -15,6 +15,7 @@
 #include "modules/frame/ProtectedStore.h"
 #include "modules/frame/UserDefaults.h"
 #include "modules/login/Login_Set.h"
+#include "PlayerTables.h"
 
 namespace modtest {
 
@@ -180,6 +181,7 @@ struct ModuleSeams {
         setModuleUserDefaults(&defaults);
         Login_Set::setLocalClock([this] { return localMicros; });
         Login_Set::setReinitHook(nullptr);
+        loadDefaultPlayerTables();
         GameModules::initAll();
         sink.events.clear();
     }

@@ -108,6 +108,8 @@ public:
     void Login_Set_returnLogin();
     void Login_Set_returnReLogin();
     int Login_Set_getCurTime();
+    // Milliseconds until the fund's next regeneration unit; -1 without a speed.
+    int Login_Set_getFundRecoveryTime(int type);
 
     // ---- Java callbacks ----
     void Login_Set_sendLoginResultMessage(bool ok);

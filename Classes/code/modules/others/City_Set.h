@@ -36,6 +36,8 @@ public:
         (void)value;
     }
 
+    // The fund notices' types; the city view is not built yet, so nothing follows.
+    void City_Set_updateFund(const std::vector<int>&, bool) {}
     void City_Set_updateAllCraftPos(const Tarvik::TinyBinary& blob) { m_savedCells = blob; }
     const Tarvik::TinyBinary& getSavedCells() const { return m_savedCells; }
     void City_Set_processCityCustomEvent(int number, const std::vector<Tarvik::TinyBinary>& args,

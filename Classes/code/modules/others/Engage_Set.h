@@ -24,6 +24,8 @@ public:
     // 146: the camp the server keeps for the player (no event).
     void Engage_Set_MC_GetPlayerCampReply_Ack(uint32_t camp) { m_campId = int(camp); }
     int Engage_Set_getCampID() const { return m_campId; }
+    // Scramble raids are not built yet: the replay of a battle is not asked for.
+    void Engage_Set_QueryCombatReplay_Req(const char*) {}
     void Engage_Set_processCustomEvent(int number, const std::vector<Tarvik::TinyBinary>& args,
                                        const std::map<std::string, Tarvik::TinyBinary>& params);
     const std::vector<Tarvik::TinyBinary>& getCustomEventArgs() const { return m_customArgs; }

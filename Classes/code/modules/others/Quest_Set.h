@@ -1,38 +1,81 @@
 #pragma once
-// Achievements and chapters.
+// Chapter challenges, the outcome of the last battle (assessment, experience,
+// the awards and absorbed cards that arrive with it) and the achievement
+// values the server reports.
 #include <cstdint>
 #include <map>
-#include <utility>
+#include <string>
+#include <vector>
 
+#include "config/items.h"
 #include "framework/service/Singleton.h"
+#include "framework/stream/BufferStream.h"
+
+namespace Proto {
+struct QuestAchievementEntry {
+    uint32_t first = 0;
+    uint32_t second = 0;
+    uint32_t value = 0;
+};
+struct P_ZC_ChallengeChapter_Ack {
+    uint16_t code = 0;
+    uint32_t level = 0; // only with code 0
+    uint32_t experience = 0;
+};
+struct P_ZC_CombatCauseResult_Ntf {
+    uint8_t kind = 0;
+    uint32_t assessment = 0;
+    Tarvik::String<48> replayCode;
+};
+Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, QuestAchievementEntry& v);
+Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, P_ZC_ChallengeChapter_Ack& v);
+Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, P_ZC_CombatCauseResult_Ntf& v);
+} // namespace Proto
 
 class Quest_Set : public Tarvik::Singleton<Quest_Set> {
 public:
-    void init()
-    {
-        m_collecting = false;
-        m_achievements.clear();
-    }
-    void update(float) {}
-    void Quest_Set_CZ_LoadAchievementStatus_Req();
+    struct AbsorbedCard {
+        int id = 0;
+        int phase = 0;
+    };
 
-    // Whether awards reported next are collected as battle incomings.
+    void init();
+    // The countdown after a granted challenge runs down and stops at its first value <= 0.
+    void update(float dt);
+
+    void Quest_Set_CZ_LoadAchievementStatus_Req();
+    // One challenge at a time: nothing is sent while one is pending.
+    void Quest_Set_CZ_ChallengeChapter_Req(uint32_t level);
+
+    void Quest_Set_ZC_ChallengeChapter_Ack(const Proto::P_ZC_ChallengeChapter_Ack& ack);
+    void Quest_Set_ZC_CombatCauseResult_Ntf(const Proto::P_ZC_CombatCauseResult_Ntf& ntf);
+    void Quest_Set_ZC_AchievementStatusUpdated_Ntf(const std::vector<Proto::QuestAchievementEntry>& entries);
+
+    // Whether awards reported next are collected as battle incomings; other
+    // modules' answers open and close it too.
     bool getCollecting() const { return m_collecting; }
     void setCollecting(bool collecting) { m_collecting = collecting; }
-    // The collected incomings are not kept yet: nothing to empty.
-    void Quest_Set_clearCollectedIncomings() {}
-    // The stored achievement value, 0 when absent.
-    int Quest_Set_getQuestAchievementValue(uint32_t quest, uint32_t achievement) const
-    {
-        auto it = m_achievements.find({quest, achievement});
-        return it == m_achievements.end() ? 0 : it->second;
-    }
-    void setQuestAchievementValue(uint32_t quest, uint32_t achievement, int value)
-    {
-        m_achievements[{quest, achievement}] = value;
-    }
+    void Quest_Set_setChapterFinalExperience(int experience) { m_experience = experience; }
+    void Quest_Set_clearCollectedIncomings();
+    // Only while collecting; an award with an equal key adds to the one held.
+    void Quest_Set_addAwardItem(const std::vector<Config::AwardItem>& items);
+    void Quest_Set_addCapsuleAbsorbed(int card, int phase) { m_absorbed.push_back({card, phase}); }
+
+    int Quest_Set_getCompetitionExp() const;
+    uint32_t Quest_Set_getCurLevelQuestAssess() const { return m_assessment; }
+    std::vector<AbsorbedCard> Quest_Set_getBattleAbsorbeCapsule() const { return m_absorbed; }
+    int Quest_Set_getQuestAchievementValue(uint32_t first, uint32_t second) const;
+    const std::vector<Config::AwardItem>& getIncomings() const { return m_incomings; }
+    float getCountdown() const { return m_countdown; }
+    bool isRequestPending() const { return m_requestPending; }
 
 private:
+    std::vector<Config::AwardItem> m_incomings;
     bool m_collecting = false;
-    std::map<std::pair<uint32_t, uint32_t>, int> m_achievements;
+    std::map<Config::QuestAchievementKey, Proto::QuestAchievementEntry> m_achievements;
+    std::vector<AbsorbedCard> m_absorbed;
+    int m_experience = 0;
+    bool m_requestPending = false;
+    float m_countdown = -1.0f;
+    uint32_t m_assessment = 0;
 };

@@ -15,6 +15,9 @@ public:
     bool getIsPreparingBattle() const { return m_preparing; }
     void setIsPreparingBattle(bool preparing) { m_preparing = preparing; }
     void update(float) {}
+    // Battle playback is not built yet: no preparation end is pending.
+    bool Competition_Set_getPreparationEndPending() const { return false; }
+    void Competition_Set_setSelfGroup(int) {}
     // Raised into the two battle-effect spaces, 3 then 18.
     void Competition_Set_processCompetitionEffectCustomEvent(int id, const std::vector<Tarvik::TinyBinary>& args,
                                                              const std::map<std::string, Tarvik::TinyBinary>& params);

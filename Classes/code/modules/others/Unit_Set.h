@@ -24,6 +24,8 @@ public:
         (void)phase;
         return false;
     }
+    // The card store is not built yet: no card evolves.
+    void Unit_Set_tryEvolutionCapsule(int) {}
     void Unit_Set_ZC_LoadPlayerCapsule_Ack();
     bool getCardsLoaded() const { return m_cardsLoaded; }
     void Unit_Set_loadCapsuleFormation_Req(uint32_t type);

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "config/economy.h"
-#include "framework/net/CommandFactory.h"
-#include "framework/net/NetMessage.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/frame/JavaSideCalls.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
 #include "modules/login/Login_Set.h"
+
+const int g_InitCraftId = 2;
 
 namespace Proto {
 Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, RoleFundStatus& v)
@@ -21,38 +21,53 @@ Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, RoleCraftStatus& v)
     return s >> v.craftId >> v.level >> v.experience >> v.extra;
 }
 Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, CooldownStatus& v) { return s >> v.id >> v.endTime; }
+Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, AccountBillRechargeData& v)
+{
+    return s >> v.kind >> v.bill >> v.amount >> v.value1 >> v.flag >> v.value2;
+}
+Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, P_ZC_QueryLottery_Ack& v)
+{
+    return s >> v.code >> v.awardGroup;
+}
 } // namespace Proto
 
 namespace {
 std::function<void(int)> g_coolDownUpdate;
+
+template <class R> R* reader() { return Tarvik::Module<R>::m_instance; }
+
+template <class R> typename R::Pointer row(uint32_t id)
+{
+    R* r = reader<R>();
+    return r ? r->getItem(id, true) : typename R::Pointer();
 }
+} // namespace
 
 void Property_Set::setCoolDownUpdateHook(std::function<void(int)> hook) { g_coolDownUpdate = std::move(hook); }
+bool Property_Set::hasCoolDownUpdateHook() { return bool(g_coolDownUpdate); }
+
+uint32_t regenerationInterval(int32_t speed)
+{
+    uint32_t interval = 3600000u / uint32_t(speed);
+    return interval == 0 ? 1 : interval;
+}
 
 void Property_Set::init()
 {
     m_funds.clear();
     m_crafts.clear();
+    m_propertyBonus.clear();
     m_cooldowns.clear();
+    m_autoCreate.clear();
+    m_playerProperties.clear();
+    m_fundUpdateTimes.clear();
     m_firstGoods.clear();
-    m_changedProperties.clear();
+    if (RolePropertyInfoReader* props = reader<RolePropertyInfoReader>())
+        for (const auto& p : props->records())
+            m_playerProperties[p.id] = int32_t(p.baseValue);
 }
 
-void Property_Set::update(float)
-{
-    std::set<int> properties;
-    properties.swap(m_changedProperties);
-    for (int id : properties) {
-        GameEvents::raiseInt(Space::CITY, Ev::RolePropertryUpdate, id);
-        GameEvents::raiseInt(Space::CARD, Ev::RolePropertryUpdate, id);
-    }
-    std::set<int> changed;
-    changed.swap(m_changedFunds);
-    for (int type : changed) {
-        m_lastAnnouncedFund = type;
-        GameEvents::raiseInt(Space::CITY, Ev::FundUpdate, type);
-    }
-}
+// ---- funds ----
 
 Proto::RoleFundStatus* Property_Set::findFund(int type)
 {
@@ -60,36 +75,6 @@ Proto::RoleFundStatus* Property_Set::findFund(int type)
         if (f.type == type)
             return &f;
     return nullptr;
-}
-
-const Proto::RoleCraftStatus* Property_Set::findCraft(int craft) const
-{
-    for (const Proto::RoleCraftStatus& c : m_crafts)
-        if (c.craftId == craft)
-            return &c;
-    return nullptr;
-}
-
-int Property_Set::Property_Set_getRoleProperty(int id)
-{
-    RolePropertyInfoReader* table = Tarvik::Module<RolePropertyInfoReader>::m_instance;
-    auto row = table ? table->getItem(uint32_t(id)) : nullptr;
-    // The role's own bonuses (craft level effects) are not kept yet.
-    return row ? int(row->baseValue) : 0;
-}
-
-int Property_Set::Property_Set_getFundBoundValue(int fund)
-{
-    FundTypeInfoReader* funds = Tarvik::Module<FundTypeInfoReader>::m_instance;
-    auto row = funds ? funds->getItem(uint32_t(fund)) : nullptr;
-    return row ? Property_Set_getRoleProperty(int(row->boundProperty)) : 0;
-}
-
-void Property_Set::Property_Set_CZ_convertFundByRule_Req(int rule, int a, int b, bool flag)
-{
-    ModuleRequest::build(Proto::CZ_CONVERTFUNDBYRULE_REQ, [&](Tarvik::Message& m) {
-        m << uint32_t(rule) << uint32_t(a) << uint32_t(b) << uint8_t(flag ? 1 : 0);
-    });
 }
 
 int Property_Set::Property_Set_getRoleFund(int type)
@@ -113,6 +98,67 @@ int Property_Set::Property_Set_getRoleFundUpdateTime(int type)
     return f ? f->updateTime : 0;
 }
 
+int Property_Set::Property_Set_getFundUpdateTime(int type)
+{
+    auto it = m_fundUpdateTimes.find(uint32_t(type));
+    return it == m_fundUpdateTimes.end() ? 0 : it->second;
+}
+
+void Property_Set::Property_Set_setFundUpdateTime(int type, int time) { m_fundUpdateTimes[uint32_t(type)] = time; }
+
+std::vector<int> Property_Set::Property_Set_getAllFund()
+{
+    std::vector<int> out;
+    for (const auto& f : m_funds)
+        out.push_back(f.type);
+    return out;
+}
+
+int Property_Set::Property_Set_getFundAddSpeed(int type)
+{
+    auto charging = row<FundChargingInfoReader>(uint32_t(type));
+    return charging ? Property_Set_getRoleProperty(int(charging->speedProperty)) : 0;
+}
+
+int Property_Set::Property_Set_getFundBoundValue(int type)
+{
+    auto fund = row<FundTypeInfoReader>(uint32_t(type));
+    return fund ? Property_Set_getRoleProperty(int(fund->boundProperty)) : 0;
+}
+
+bool Property_Set::Property_Set_isFundFull(int sourceFund, int& amount)
+{
+    FundConvertInfoReader* converts = reader<FundConvertInfoReader>();
+    auto item = converts ? converts->getFundConvertItemFromSourceFund(sourceFund) : FundConvertInfoReader::Pointer();
+    if (!item)
+        return false;
+    int target = int(item->targetFund);
+    int bound = Property_Set_getFundBoundValue(target);
+    int held = Property_Set_getRoleFund(target);
+    if (held >= bound)
+        return true;
+    amount = std::min(Property_Set_getRoleFund(sourceFund), bound - held);
+    return false;
+}
+
+// ---- crafts and properties ----
+
+const Proto::RoleCraftStatus* Property_Set::findCraft(int craft) const
+{
+    for (const Proto::RoleCraftStatus& c : m_crafts)
+        if (c.craftId == craft)
+            return &c;
+    return nullptr;
+}
+
+std::vector<int> Property_Set::Property_Set_getAllCraftBuilding()
+{
+    std::vector<int> out;
+    for (const auto& c : m_crafts)
+        out.push_back(c.craftId);
+    return out;
+}
+
 int Property_Set::Property_Set_getCraftLv(int craft)
 {
     const Proto::RoleCraftStatus* c = findCraft(craft);
@@ -124,6 +170,83 @@ int Property_Set::Property_Set_getCraftExp(int craft)
     const Proto::RoleCraftStatus* c = findCraft(craft);
     return c ? c->experience : 0;
 }
+
+int Property_Set::Property_Set_getPlayerProperty(int id)
+{
+    auto it = m_playerProperties.find(uint32_t(id));
+    return it == m_playerProperties.end() ? 0 : it->second;
+}
+
+int Property_Set::Property_Set_getRoleProperty(int id)
+{
+    auto prop = row<RolePropertyInfoReader>(uint32_t(id));
+    if (!prop)
+        return 0;
+    auto bonus = m_propertyBonus.find(id);
+    return int(prop->baseValue) + (bonus == m_propertyBonus.end() ? 0 : bonus->second);
+}
+
+void Property_Set::Property_Set_addRoleProperty(int id, int delta)
+{
+    m_propertyBonus[id] += delta;
+    m_changedProperties.insert(id);
+    FundTypeInfoReader* funds = reader<FundTypeInfoReader>();
+    int fund = funds ? funds->getFundFromBound(id) : -1;
+    if (fund >= 0)
+        m_changedFunds.insert(fund);
+}
+
+void Property_Set::applyCraftLevel(int craft, int level, int sign)
+{
+    auto info = row<CraftInfoReader>(uint32_t(craft));
+    if (!info || level < 0 || size_t(level) >= info->levels.size())
+        return;
+    for (const auto& e : info->levels[size_t(level)].effects)
+        Property_Set_addRoleProperty(e.property, sign * int(e.value));
+}
+
+void Property_Set::Property_Set_addCraftRoleProperty(int craft, int level) { applyCraftLevel(craft, level, 1); }
+void Property_Set::Property_Set_removeCraftRoleProperty(int craft, int level) { applyCraftLevel(craft, level, -1); }
+
+int Property_Set::Property_Set_getCraftBuildingToStorkFundValue(int craft, int fund, bool next)
+{
+    auto info = row<CraftInfoReader>(uint32_t(craft));
+    FundTypeInfoReader* funds = reader<FundTypeInfoReader>();
+    size_t level = size_t(Property_Set_getCraftLv(craft) + (next ? 1 : 0));
+    if (!info || !funds || level >= info->levels.size())
+        return 0;
+    for (const auto& e : info->levels[level].effects)
+        if (funds->getFundFromBound(e.property) == fund)
+            return int(e.value);
+    return 0;
+}
+
+std::vector<int> Property_Set::Property_Set_getCraftBuildingToStorkFund(int craft)
+{
+    std::vector<int> out;
+    auto info = row<CraftInfoReader>(uint32_t(craft));
+    FundTypeInfoReader* funds = reader<FundTypeInfoReader>();
+    size_t level = size_t(std::max(0, Property_Set_getCraftLv(craft)));
+    if (!info || !funds || level >= info->levels.size())
+        return out;
+    for (const auto& e : info->levels[level].effects) {
+        int fund = funds->getFundFromBound(e.property);
+        if (fund >= 0)
+            out.push_back(fund);
+    }
+    return out;
+}
+
+int Property_Set::Property_Set_getCraftBuildingToFund(int craft)
+{
+    auto info = row<CraftInfoReader>(uint32_t(craft));
+    FundChargingInfoReader* charging = reader<FundChargingInfoReader>();
+    if (!info || !charging || info->levels.size() < 2 || info->levels[1].effects.empty())
+        return -1;
+    return charging->getFundChargingInfoFund(info->levels[1].effects[0].property);
+}
+
+// ---- cooldowns, goods, lottery, auto-created lines ----
 
 int Property_Set::Property_Set_getCoolDownLeftTime(int id)
 {
@@ -138,37 +261,44 @@ bool Property_Set::Property_Set_IsFirstGoods(uint32_t id)
     return std::find(m_firstGoods.begin(), m_firstGoods.end(), id) == m_firstGoods.end();
 }
 
+void Property_Set::Property_Set_getLotteryAwardsGroup(std::vector<uint32_t>& out)
+{
+    out.insert(out.end(), m_lotteryAwardGroup.begin(), m_lotteryAwardGroup.end());
+}
+
+void Property_Set::Property_Set_pushAutoCreateProduceLine(int rule) { m_autoCreate.push_back(rule); }
+
+// ---- requests ----
+
 void Property_Set::Property_Set_CZ_loadPlayerFund_Req() { ModuleRequest::sendEmpty(Proto::CZ_LOADPLAYERFUND_REQ); }
 void Property_Set::Property_Set_CZ_loadCraftStatus_Req() { ModuleRequest::sendEmpty(Proto::CZ_LOADCRAFTSTATUS_REQ); }
 void Property_Set::Property_Set_CZ_LoadCooldownStatus_Req() { ModuleRequest::sendEmpty(Proto::CZ_LOADCOOLDOWNSTATUS_REQ); }
 void Property_Set::Property_Set_CM_LoadFirstGoodsID_Req() { ModuleRequest::sendEmpty(Proto::CM_LOADFIRSTGOODSID_REQ); }
 
-void Property_Set::Property_Set_ZC_PlayerFund_Ntf(const std::vector<Proto::RoleFundStatus>& list)
+void Property_Set::Property_Set_setFormationIndexID(int type, uint32_t value)
 {
-    // Funds are stored as the server sends them; regeneration between server
-    // updates is driven by the fund tables.
-    for (const Proto::RoleFundStatus& s : list) {
-        if (Proto::RoleFundStatus* f = findFund(s.type)) {
-            f->value = s.value;
-            f->updateTime = s.updateTime;
-        } else {
-            m_funds.push_back(s);
-        }
-        m_changedFunds.insert(s.type);
-    }
+    ModuleRequest::build(Proto::CZ_PLAYERCHANGEFUNDVALUE_NTF, [&](Tarvik::Message& m) { m << uint16_t(type) << value; });
 }
 
-void Property_Set::Property_Set_ZC_PlayerCraftStatus_Ntf(const std::vector<Proto::RoleCraftStatus>& list)
+void Property_Set::Property_Set_CZ_convertFundByRule_Req(int rule, int a, int b, bool flag)
 {
-    for (const Proto::RoleCraftStatus& c : list) {
-        m_crafts.erase(std::remove_if(m_crafts.begin(), m_crafts.end(),
-                                      [&](const Proto::RoleCraftStatus& o) { return o.craftId == c.craftId; }),
-                       m_crafts.end());
-        m_crafts.push_back(c);
-    }
-    for (const Proto::RoleCraftStatus& c : list)
-        GameEvents::raiseInt(Space::CITY, Ev::CraftUpdate, c.craftId);
+    ModuleRequest::build(Proto::CZ_CONVERTFUNDBYRULE_REQ, [&](Tarvik::Message& m) {
+        m << uint32_t(rule) << uint32_t(a) << uint32_t(b) << uint8_t(flag ? 1 : 0);
+    });
 }
+
+void Property_Set::Property_Set_CZ_QueryLottery_Req(uint8_t x, uint8_t y)
+{
+    // The second argument goes first on the wire.
+    ModuleRequest::build(Proto::CZ_QUERYLOTTERY_REQ, [&](Tarvik::Message& m) { m << y << x; });
+}
+
+void Property_Set::Property_Set_CZ_LotteryReset_Req(uint8_t x)
+{
+    ModuleRequest::build(Proto::CZ_LOTTERYRESET_REQ, [&](Tarvik::Message& m) { m << x; });
+}
+
+// ---- answers without an algorithm of their own ----
 
 void Property_Set::Property_Set_ZC_LoadCooldownStatus_Ack()
 {
@@ -212,43 +342,33 @@ void Property_Set::Property_Set_MC_LoadFirstGoodsID_Ntf(const std::vector<uint32
     GameEvents::raise(Space::LOTTERY, Ev::UpdatFirstGoods);
 }
 
-// ---- gateway answers ----
-
-namespace {
-
-using Tarvik::Message;
-using Tarvik::Session;
-
-template <class T, void (Property_Set::*Method)(const std::vector<T>&)>
-bool onList(Session*, Message& message)
+void Property_Set::Property_Set_ZC_QueryLottery_Ack(const Proto::P_ZC_QueryLottery_Ack& ack)
 {
-    std::vector<T> list;
-    message >> list;
-    (Property_Set::getInstance()->*Method)(list);
-    return true;
+    if (ack.code == 0)
+        m_lotteryAwardGroup = ack.awardGroup;
+    GameEvents::raiseBool(Space::LOTTERY, Ev::RequestQueryLotteryResult, ack.code == 0);
 }
 
-bool onNothing(Session*, Message&) { return true; }
-
-bool onLoadCooldownStatus(Session*, Message&)
+void Property_Set::Property_Set_ZC_LotteryReset_Ack(uint16_t code)
 {
-    Property_Set::getInstance()->Property_Set_ZC_LoadCooldownStatus_Ack();
-    return true;
+    GameEvents::raiseBool(Space::LOTTERY, Ev::RequestLotteryResetResult, code == 0);
 }
 
-bool onLoadCraftStatus(Session*, Message&) { return true; }
+void Property_Set::Property_Set_MC_AccountRechargeFetch_Ntf(const std::vector<Proto::AccountBillRechargeData>& list)
+{
+    GameEvents::raiseBool(Space::PAYMENT, Ev::HorvuPayResult, !list.empty() && list.front().amount >= 1);
+}
 
-using namespace Proto;
+// ---- the login module's fund recovery time ----
 
-const Tarvik::SessionCommand<NetMessage> s_commands[] = {
-    {MC_LOADFIRSTGOODSID_NTF, &onList<uint32_t, &Property_Set::Property_Set_MC_LoadFirstGoodsID_Ntf>},
-    {ZC_PLAYERCRAFTSTATUS_NTF, &onList<RoleCraftStatus, &Property_Set::Property_Set_ZC_PlayerCraftStatus_Ntf>},
-    {ZC_LOADCRAFTSTATUS_ACK, &onLoadCraftStatus},
-    {ZC_PLAYERFUND_NTF, &onList<RoleFundStatus, &Property_Set::Property_Set_ZC_PlayerFund_Ntf>},
-    {ZC_LOADPLAYERFUND_ACK, &onNothing},
-    {ZC_LOADCOOLDOWNSTATUS_ACK, &onLoadCooldownStatus},
-    {ZC_PLAYERCOOLDOWNCLEARED_NTF, &onList<uint32_t, &Property_Set::Property_Set_ZC_PlayerCooldownCleared_Ntf>},
-    {ZC_PLAYERCOOLDOWNSTATUS_NTF, &onList<CooldownStatus, &Property_Set::Property_Set_ZC_PlayerCooldownStatus_Ntf>},
-};
-
-} // namespace
+int Login_Set::Login_Set_getFundRecoveryTime(int type)
+{
+    auto charging = row<FundChargingInfoReader>(uint32_t(type));
+    auto prop = charging ? row<RolePropertyInfoReader>(charging->speedProperty) : RolePropertyInfoReader::Pointer();
+    if (!prop || prop->baseValue == 0)
+        return -1;
+    double speed = double(int32_t(prop->baseValue));
+    int remaining = int(1 / (speed / 3600.0)) + Property_Set::getInstance()->Property_Set_getFundUpdateTime(type) -
+                    Login_Set_getCurTime();
+    return remaining >= 0 ? remaining * 1000 : 0;
+}

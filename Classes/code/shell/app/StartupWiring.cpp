@@ -12,10 +12,11 @@
 #include "modules/frame/ScriptEventSink.h"
 #include "modules/frame/UserDefaults.h"
 #include "modules/login/Login_Set.h"
+#include "modules/property/PlayerServices.h"
+#include "modules/property/Property_Set.h"
 #include "shell/app/ModuleWorldLinks.h"
 #include "script/controller/CLuaController.h"
 #include "script/controller/QuiraScriptFiles.h"
-#include "script/formula/FormulaServices.h"
 #include "script/task/DelayTaskGroupManage.h"
 #include "shell/LoginConfigSource.h"
 #include "shell/patch/ShellPatchStarter.h"
@@ -132,7 +133,7 @@ void wireShell(WorldLinks* upper)
     static EngineConfigHost configHost;
     static ShellPatchStarter patchStarter;
     static ShellWorldLinks links;
-    static FormulaServices tableServices;
+    static PlayerServices tableServices;
     Config::setConfigHost(&configHost);
     Config::setServices(&tableServices);
     setLoginConfigSource(&configSource);
@@ -145,6 +146,7 @@ void wireShell(WorldLinks* upper)
     ScriptEventSink::install();
     setModuleUserDefaults(&moduleDefaults);
     setProtectedStore(&protectedStore);
+    Property_Set::setCoolDownUpdateHook([](int id) { UIManager::getInstance()->coolDownUpdate(id); });
     Login_Set::setExitDialogHook([] { UIManager::getInstance()->triggerSystemExitEvent(); });
     KDTimer_Set::getInstance()->setSink(UIManager::getInstance());
     setQuiraMessageBox([](const char* text, const char* title) { engine::MessageBox::show(text, title); });
