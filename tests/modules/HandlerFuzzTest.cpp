@@ -16,7 +16,6 @@ namespace {
 const uint16_t kHandled[] = {139, 152, 310, 312, 317, 325, 331, 335, 337, 362, 367, 533, 0xFFFC, 368, 369, 371,
                              372, 174, 314, 400, 401, 404, 505, 506, 508, 454, 458, 146, 405, 426, 438, 203, 195,
                              406, 408, 142, 413, 64, 476, 175, 246,
-
                              129, 414, 523, 524, 434, 447, 90};
 
 // Runs one message; true when it was accepted, false when the stream refused it.
