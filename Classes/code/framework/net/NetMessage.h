@@ -58,6 +58,10 @@ public:
     void setLastError(int32_t code) { m_lastError = code; }
     State getState() const { return m_state; }
     const std::list<HostListItem>& getHostList() const { return m_hostList; }
+    // Which address of the picked server to connect to (the key-value store's
+    // least busy one).
+    void setAddressSetIndex(uint16_t index) { m_addressSetIndex = index; }
+    uint16_t getAddressSetIndex() const { return m_addressSetIndex; }
 
     // Appends the candidates of a host and port text to the list.
     bool scanHostList(const std::string& hosts, const std::string& ports, std::list<HostListItem>& list);

@@ -85,6 +85,7 @@ void Login_Set::init()
     m_logoutToLoginPending = false;
     m_logoutToLoginCounter = 0;
     m_useLogin = true;
+    m_serverListReady = false;
 }
 
 void Login_Set::readLocalTimeBase() { m_localTimeBaseMicros = localMicros(); }
@@ -194,7 +195,7 @@ bool Login_Set::selectedLoginAddress(std::string& hosts, std::string& ports)
 
 // ---- server list ----
 
-bool Login_Set::parseServerEntry(const std::string& entry, uint16_t id)
+bool Login_Set::parseServerEntry(const std::string& entry, uint16_t id, bool ipv6, ServerData& out)
 {
     std::vector<std::string> fields = splitAt(entry, '_');
     unsigned long long state = 0;
@@ -203,7 +204,7 @@ bool Login_Set::parseServerEntry(const std::string& entry, uint16_t id)
     ServerData server;
     server.id = id;
     server.state = uint8_t(state);
-    if (!m_networkEnviroment) {
+    if (!ipv6) {
         if (fields.size() < 2)
             return false;
         for (size_t i = 1; i < fields.size(); ++i) {
@@ -230,7 +231,7 @@ bool Login_Set::parseServerEntry(const std::string& entry, uint16_t id)
             server.ports.push_back(uint16_t(port));
         }
     }
-    m_servers.push_back(server);
+    out = std::move(server);
     return true;
 }
 
@@ -239,10 +240,12 @@ bool Login_Set::Login_Set_parseServerList(const std::string& text)
     m_servers.clear();
     std::vector<std::string> entries = splitAt(text, '#');
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (i >= 0xFFFF || !parseServerEntry(entries[i], uint16_t(i + 1))) {
+        ServerData server;
+        if (i >= 0xFFFF || !parseServerEntry(entries[i], uint16_t(i + 1), m_networkEnviroment, server)) {
             Tarvik::Log::instance().logerror_f("RedisConnection::parseServerName parse param failed");
             return false;
         }
+        m_servers.push_back(std::move(server));
     }
     return true;
 }
@@ -337,6 +340,7 @@ void Login_Set::Login_Set_serviceOffline(int code)
     reinitModules();
     GameEvents::raise(Space::LOGIN, Ev::ServiceOffline);
     m_connected = false;
+    m_serverListReady = false;
 }
 
 void Login_Set::Login_Set_returnLogin()

@@ -90,6 +90,16 @@ public:
     uint8_t Login_Set_getServerState(uint32_t id);
     std::string Login_Set_getServerName();
     const std::vector<ServerData>& getServers() const { return m_servers; }
+    // One server-list element: the state, then IPv4 numbers or (IPv6) host and
+    // port pairs. Both list sources parse with it, so both refuse the same.
+    static bool parseServerEntry(const std::string& entry, uint16_t id, bool ipv6, ServerData& out);
+    // The lists filled from another source (the key-value store).
+    void Login_Set_setServerList(std::vector<ServerData> servers) { m_servers = std::move(servers); }
+    void Login_Set_setRecentList(std::vector<uint16_t> recent) { m_recent = std::move(recent); }
+    const std::vector<uint16_t>& getRecentList() const { return m_recent; }
+    // Set when the key-value store's fetch has filled the lists.
+    bool getServerListReady() const { return m_serverListReady; }
+    void setServerListReady(bool on) { m_serverListReady = on; }
     // The script's SelectServer.
     void Login_Set_selectServer(int id);
     bool getConnectRequested() const { return m_connectRequested; }
@@ -189,7 +199,6 @@ public:
 private:
     void readLocalTimeBase();
     void reinitModules();
-    bool parseServerEntry(const std::string& entry, uint16_t id);
 
     std::vector<Tarvik::TinyBinary> m_customArgs;
     int64_t m_localTimeBaseMicros = 0;
@@ -227,6 +236,7 @@ private:
     bool m_logoutToLoginPending = false;
     uint16_t m_logoutToLoginCounter = 0;
     bool m_useLogin = true;
+    bool m_serverListReady = false;
     int32_t m_limitActivityStart = 0, m_limitActivityEnd = 0;
 
 public:

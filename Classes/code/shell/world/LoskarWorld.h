@@ -42,6 +42,10 @@ public:
     static LoskarWorld* getBase();
     static float getExceptScale();
     static void onResetInitialRenderer();
+    // Fills the login module's server list, recent servers and the gateway
+    // session's preferred address from the key-value store (nothing in the
+    // client starts it); true when the list was loaded.
+    static bool BaseTryConnect();
     static float s_globalScaleRatio;
     // Lets the next world show the launch picture again (tests start fresh worlds).
     static void resetFirstTime(bool on = true);
