@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test bench run clean
+.PHONY: deps configure build test bench run fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -23,6 +23,9 @@ bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@bash scripts/run-bench $(BENCH_BUILD)
+
+fuzz: deps
+	@FUZZ_SECONDS=$${FUZZ_SECONDS:-60} bash scripts/fuzz
 
 run: build
 	@bash scripts/run-demo $(BUILD)
