@@ -10,6 +10,7 @@
 
 #include "engine/EngineLog.h"
 #include "engine/FileUtils.h"
+#include "engine/assets/XmlText.h"
 
 namespace engine {
 namespace {
@@ -36,7 +37,7 @@ UserDefault::UserDefault() : m_path(getXMLFilePath()) { load(); }
 
 void UserDefault::load() {
     TiXmlDocument doc;
-    if (!doc.LoadFile(m_path.c_str())) return;  // no file yet: empty store
+    if (!loadXmlFile(doc, m_path)) return;  // no file yet: empty store
     TiXmlElement* root = doc.RootElement();
     if (!root || root->ValueStr() != kRoot) {
         engineLog("UserDefault: %s has no %s element; starting empty", m_path.c_str(), kRoot);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/FileUtils.h"
+#include "engine/assets/XmlText.h"
 
 namespace engine {
 namespace {
@@ -141,8 +142,7 @@ Rect rectFromString(const std::string& s) {
 bool parsePlist(const std::string& xml, PlistValue& out, std::string& error) {
     out = PlistValue();
     TiXmlDocument doc;
-    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error()) {
+    if (!parseXmlText(doc, xml)) {
         error = std::string("plist: ") + doc.ErrorDesc();
         return false;
     }

@@ -1,3 +1,5 @@
+#include <tinyxml.h>
+
 #include <random>
 
 #include "EngineFixture.h"
@@ -5,6 +7,7 @@
 #include "engine/assets/Plist.h"
 #include "engine/assets/SpriteFrame.h"
 #include "engine/assets/Texture.h"
+#include "engine/assets/XmlText.h"
 #include "engine/widgets/Animation.h"
 #include "engine/widgets/Label.h"
 #include "engine/widgets/Sprite.h"
@@ -284,4 +287,24 @@ TEST_F(AssetsTest, EveryAtlasFormatGivesTheSameFrame) {
         EXPECT_EQ(f->getOffset(), Point(1, -1));
         EXPECT_EQ(f->getOriginalSize(), Size(14, 16));
     }
+}
+
+// A text that ends inside a UTF-8 sequence once made the XML reader step past its end
+// (seen by the sanitizers); every XML reader goes through the padded parse.
+TEST_F(AssetsTest, XmlEndingInsideAUtf8SequenceStaysInBounds) {
+    const std::string cuts[] = {"<plist><dict><key>\xe3", "<a>\xf0", "<a b=\"\xe3", "\xef"};
+    for (const std::string& text : cuts) {
+        PlistValue v;
+        std::string err;
+        EXPECT_FALSE(parsePlist(text, v, err)) << text;
+        TiXmlDocument doc;
+        EXPECT_FALSE(parseXmlText(doc, text)) << text;
+    }
+    TiXmlDocument doc;
+    EXPECT_TRUE(parseXmlText(doc, "<a>caf\xc3\xa9</a>"));
+    EXPECT_STREQ(doc.RootElement()->GetText(), "caf\xc3\xa9");
+    tmp.write("cut.xml", "<userDefaultRoot><entry key=\"k\" value=\"\xe3");
+    TiXmlDocument fromFile;
+    EXPECT_FALSE(loadXmlFile(fromFile, tmp.path() + "cut.xml"));
+    EXPECT_FALSE(loadXmlFile(fromFile, tmp.path() + "missing.xml"));
 }

@@ -4,6 +4,7 @@
 
 #include "engine/EngineLog.h"
 #include "engine/FileUtils.h"
+#include "engine/assets/XmlText.h"
 
 namespace {
 
@@ -78,8 +79,7 @@ void ConnectionData::addDataFromText(const std::string& path, const std::string&
     if (m_loaded.count(path))
         return;
     TiXmlDocument doc;
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error()) {
+    if (!engine::parseXmlText(doc, text)) {
         engine::MessageBox::show("Target \"" + path + "\" :" + doc.ErrorDesc(), "Con_DocError");
         return;
     }

@@ -14,6 +14,7 @@
 #include "script/space/QuiraSpaceBank.h"
 #include "script/task/DelayTaskGroupManage.h"
 #include "scriptapi/binding/QuiraApiTable.h"
+#include "scriptapi/host/QuiraApiHost.h"
 
 namespace {
 
@@ -64,7 +65,16 @@ std::string argument(Bytes& in, int depth = 0)
     }
 }
 
+// The default host, but a script's exit request is only counted: the process
+// that ends is the fuzzer's.
+class StayingHost : public QuiraApiHost {
+public:
+    void exitProcess() override { ++exits; }
+    int exits = 0;
+};
+
 struct Spaces {
+    StayingHost host;
     std::map<int, std::vector<std::string>> functions; // by space type
     std::map<int, QuiraSpace*> spaces;
     std::vector<int> types;
@@ -72,6 +82,7 @@ struct Spaces {
     Spaces()
     {
         kelmfuzz::quietLog();
+        setQuiraApiHost(&host);
         registerScriptApiFunctions();
         QuiraSpaceBank* bank = QuiraSpaceBank::getInstance();
         bank->initMaxSpaces(24);
