@@ -2,8 +2,10 @@
 
 #include <tinyxml.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/FileUtils.h"
 #include "engine/assets/XmlText.h"
@@ -106,10 +108,18 @@ std::string PlistValue::asString() const {
     return text;
 }
 
+// Numbers beyond int's range give its nearest end; NaN gives 0.
+static int clampToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= (double)std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v <= (double)std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return (int)v;
+}
+
 int PlistValue::asInt() const {
     if (type == BOOLEAN) return boolean ? 1 : 0;
-    if (type == STRING) return atoi(text.c_str());
-    return (int)number;
+    if (type == STRING) return clampToInt((double)strtoll(text.c_str(), nullptr, 10));
+    return clampToInt(number);
 }
 
 float PlistValue::asFloat() const {

@@ -1,5 +1,6 @@
 #include <tinyxml.h>
 
+#include <limits>
 #include <random>
 
 #include "EngineFixture.h"
@@ -307,4 +308,18 @@ TEST_F(AssetsTest, XmlEndingInsideAUtf8SequenceStaysInBounds) {
     TiXmlDocument fromFile;
     EXPECT_FALSE(loadXmlFile(fromFile, tmp.path() + "cut.xml"));
     EXPECT_FALSE(loadXmlFile(fromFile, tmp.path() + "missing.xml"));
+}
+
+// Numbers past int's range (a particle count of 10^60 once was undefined behaviour).
+TEST_F(AssetsTest, PlistIntegersOutsideTheIntRangeClampToItsEnds) {
+    PlistValue v;
+    std::string err;
+    ASSERT_TRUE(parsePlist("<plist><dict><key>a</key><integer>8888888888888888888888888888888</integer>"
+                           "<key>b</key><real>-1e60</real><key>c</key><string>99999999999999999999</string>"
+                           "<key>d</key><integer>-12</integer></dict></plist>",
+                           v, err)) << err;
+    EXPECT_EQ(v["a"].asInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(v["b"].asInt(), std::numeric_limits<int>::min());
+    EXPECT_EQ(v["c"].asInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(v["d"].asInt(), -12);
 }
