@@ -135,6 +135,11 @@ TEST(Catalogue, RecordLayouts)
         {"defaultLayer.dat", "u32 str u32"},
         {"ConfigInfo.dat", "u32 str str str str str str str str str str str str str str str"},
         {"ServerInfo.dat", "u32 u32"},
+        {"HitEventInfo.dat", "u8 u8 u8 u8 u8 u8"},
+        {"CompetitionModel.dat", "u32 vec<u32>"},
+        {"CampInfo.dat", "u32 u32 str str u32 u32 u32 u32"},
+        {"MilitaryRankInfo.dat", "u32 u32 str u32 u32 f32 f32 u32"},
+        {"ActivityInfo.dat", "u32 u32 u32 str u32 str str u32"},
         {"farmInfo.dat", "u32 u16 u16 vec<{u16 str}>"},
         {"buildingInfo.dat", "u32 u32 u16 str str vec<{u32 str}> vec<u32> vec<u32>"},
         {"RankingScrambleInfo.dat", "u32 u16 FixArray<u32,4> vec<u32> u16 u16 u16 u32 u16 u16 FixArray<u32,4> "

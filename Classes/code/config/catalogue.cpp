@@ -1,6 +1,8 @@
 #include "config/catalogue.h"
 
+#include "config/activity.h"
 #include "config/buildings.h"
+#include "config/camps.h"
 #include "config/campaign.h"
 #include "config/cards/calculation.h"
 #include "config/cards/capsules.h"
@@ -10,6 +12,7 @@
 #include "config/cards/stars.h"
 #include "config/cards/training.h"
 #include "config/codec/FieldStream.h"
+#include "config/competition.h"
 #include "config/codec/SignatureArchive.h"
 #include "config/codec/WriteArchive.h"
 #include "config/economy.h"
@@ -42,6 +45,8 @@ namespace Config {
     X(AttributeConvertRuleInfoReader, AttributeConvertRuleInfo)                                                      \
     X(BuildingInfoReader, buildingInfo)                                                                              \
     X(FarmInfoReader, farmInfo)                                                                                      \
+    X(HitEventInfoReader, HitEventInfo)                                                                              \
+    X(CompetitionModelReader, CompetitionModel)                                                                      \
     X(RankingScrambleInfoReader, RankingScrambleInfo)                                                                \
     X(CombatEngageRuleInfoReader, CombatEngageRuleInfo)                                                              \
     X(UnitTemplateInfoReader, UnitTemplateInfo)                                                                      \
@@ -101,8 +106,11 @@ namespace Config {
     X(CapsuleGongLueReader, CapsuleGongLue)                                                                          \
     X(CapsuleGrowthTagInfoReader, CapsuleGrowthTagInfo)                                                              \
     X(FormationPositionInfoReader, FormationPositionInfo)                                                            \
+    X(CampInfoReader, CampInfo)                                                                                      \
+    X(MilitaryRankInfoReader, MilitaryRankInfo)                                                                      \
     X(ConfigInfoReader, ConfigInfo)                                                                                  \
-    X(ServerInfoReader, ServerInfo)
+    X(ServerInfoReader, ServerInfo)                                                                                  \
+    X(ActivityInfoReader, ActivityInfo)
 
 void provideConfigReaders(Tarvik::ModuleCatalogue& catalogue)
 {
