@@ -66,7 +66,7 @@ private:
 };
 
 // Puts the framework's own modules of this folder set (log, clock, signal watcher,
-// log monitor bank, appender storage, configuration folder) into their slots.
+// log monitor bank, packet log, appender storage, configuration folder) into their slots.
 void provideFrameworkModules(ModuleCatalogue& catalogue);
 
 } // namespace Tarvik

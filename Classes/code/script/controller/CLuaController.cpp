@@ -1,6 +1,7 @@
 #include "script/controller/CLuaController.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "framework/service/Module.h"
 #include "framework/util/StringSplit.h"
@@ -8,6 +9,7 @@
 #include "script/event/QuiraEvents.h"
 #include "script/param/QuiraMessageParamManager_Set.h"
 #include "script/service/QuiraScriptManager.h"
+#include "script/service/QuiraService.h"
 #include "script/space/QuiraSpaceBank.h"
 
 int g_SpaceType = 0;
@@ -93,6 +95,16 @@ void CLuaController::Initialize()
     files.setSearchPaths(reversed);
     s_scriptRoot = GetLuaFullPath("");
     files.setSearchPaths(paths);
+
+    // The game's policy for remote script tool sessions: its login check, the script
+    // root as base path, at most 5 tool connections (the service only listens when
+    // configured to).
+    if (QuiraService* service = Tarvik::Module<QuiraService>::m_instance) {
+        std::unique_ptr<QuiraStrategy> policy(new QuiraStrategy);
+        policy->setBaseBaseScriptPath(s_scriptRoot);
+        service->setPolicy(std::move(policy));
+        service->setToolSessionLimit(5);
+    }
 
     QuiraSpaceBank::getInstance()->initMaxSpaces(SPACE_POOL);
     if (QuiraScriptManager* list = Tarvik::Module<QuiraScriptManager>::m_instance)

@@ -2,24 +2,67 @@
 
 #include "framework/log/Log.h"
 #include "framework/service/ModuleCatalogue.h"
+#include "framework/service/Settings.h"
 #include "framework/time/Clock.h"
 #include "script/controller/CLuaController.h"
+#include "script/service/QuiraClient.h"
 #include "script/service/QuiraScriptManager.h"
+#include "script/service/ScriptToolNames.h"
 #include "script/space/QuiraSpaceBank.h"
 #include "script/timer/QuiraTimerBank.h"
 
-QuiraService::QuiraService()
+QuiraService::QuiraService() : m_policy(new QuiraServicesStrategy)
 {
     QuiraSpaceBank::getInstance()->setLogFunc(&QuiraService::printQuiraLog);
 }
 
+QuiraService::~QuiraService() = default;
+
 void QuiraService::printQuiraLog(const char* text) { Tarvik::Log::instance().loginfo_f("%s", text); }
+
+void QuiraService::setPolicy(std::unique_ptr<QuiraServicesStrategy> policy)
+{
+    if (policy)
+        m_policy = std::move(policy);
+}
+
+Tarvik::SessionS* QuiraService::createSession() { return new QuiraClient(*this); }
+
+bool QuiraService::readListenSettings()
+{
+    Tarvik::Settings& settings = Tarvik::Settings::instance();
+    std::string text = settings.get("scriptToolListen");
+    int cap = settings.getInt("scriptToolMaxTransfer", int(DEFAULT_MAX_TRANSFER));
+    m_maxTransfer = cap > 0 ? uint32_t(cap) : DEFAULT_MAX_TRANSFER;
+    if (text.empty()) {
+        Tarvik::Log::instance().loginfo_f("Can't Find LestenIP,Quira-Server Will not Listen For Quira-Client!");
+        return false;
+    }
+    std::string host;
+    uint16_t port = 0;
+    if (!ScriptTool::parseListenAddress(text, host, port)) {
+        Tarvik::Log::instance().logerror_f("scriptToolListen '%s' is not address:port; the script tool stays off",
+                                           text.c_str());
+        return false;
+    }
+    if (!ScriptTool::isLoopbackAddress(host) && settings.getInt("scriptToolAllowRemote", 0) != 1) {
+        Tarvik::Log::instance().logerror_f("scriptToolListen %s is not a loopback address and scriptToolAllowRemote "
+                                           "is not 1; the script tool stays off",
+                                           host.c_str());
+        return false;
+    }
+    setListenAddress(host, port);
+    return true;
+}
 
 int QuiraService::start()
 {
-    if (m_listenAddress.empty()) {
-        Tarvik::Log::instance().loginfo_f("Can't Find LestenIP,Quira-Server Will not Listen For Quira-Client!");
-        m_listen = false;
+    m_listen = readListenSettings();
+    if (m_listen) {
+        setMaxSessions(m_sessionLimit);
+        int code = Tarvik::SessionBank::start();
+        if (code != Tarvik::BANK_LISTENING)
+            return code;
     }
     Tarvik::Log::instance().loginfo_f("QuiraServer start");
     QuiraTimerBank::getInstance()->initCurrentTime(Tarvik::Clock::instance().getCurrentMS());
@@ -31,12 +74,18 @@ int QuiraService::run()
     QuiraTimerBank::getInstance()->routine(Tarvik::Clock::instance().getCurrentMS());
     if (QuiraSpaceBank* bank = QuiraSpaceBank::peekInstance())
         bank->routine();
+    if (m_listen)
+        Tarvik::SessionBank::run();
     return 0;
 }
 
 int QuiraService::stop()
 {
     Tarvik::Log::instance().loginfo_f("QuiraServer stop");
+    if (m_listen) {
+        Tarvik::SessionBank::stop();
+        m_listen = false;
+    }
     // The controller keeps handles only; forget them with the bank they point into.
     CLuaController::clearTable();
     QuiraSpaceBank::release();

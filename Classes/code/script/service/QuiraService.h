@@ -1,19 +1,25 @@
 #pragma once
+#include <memory>
 #include <string>
 
+#include "framework/net/SessionBank.h"
 #include "framework/service/Module.h"
+#include "script/service/QuiraServicesStrategy.h"
 
 namespace Tarvik {
 class ModuleCatalogue;
 }
 
 // The script service module: each frame it fires due script timers and serves the space
-// bank's exit queue. The remote editing listener is not built: the game never configures
-// a listen address, so the service always runs without one.
-class QuiraService : public Tarvik::Module<QuiraService> {
+// bank's exit queue, and, only when the setting "scriptToolListen" names an address,
+// serves remote script tool sessions. The address must be numeric loopback unless
+// "scriptToolAllowRemote" is 1.
+class QuiraService : public Tarvik::SessionBank, public Tarvik::Module<QuiraService> {
 public:
+    static constexpr uint32_t DEFAULT_MAX_TRANSFER = 16u * 1024u * 1024u;
+
     QuiraService();
-    ~QuiraService() override = default;
+    ~QuiraService() override;
 
     int start();
     int run();
@@ -21,11 +27,26 @@ public:
 
     static void printQuiraLog(const char* text);
     bool isListening() const { return m_listen; }
-    const std::string& getListenAddress() const { return m_listenAddress; }
+
+    // The policy in force; the base one (which lets no tool in) until one is installed.
+    QuiraServicesStrategy& getPolicy() { return *m_policy; }
+    void setPolicy(std::unique_ptr<QuiraServicesStrategy> policy);
+    void setToolSessionLimit(uint16_t n) { m_sessionLimit = n; }
+    // Largest announced upload or action ("scriptToolMaxTransfer", default 16 MiB).
+    uint32_t getMaxTransfer() const { return m_maxTransfer; }
+
+    Tarvik::SessionS* getClient(uint16_t index, uint32_t serial) const { return findSession(index, serial); }
+
+protected:
+    Tarvik::SessionS* createSession() override;
 
 private:
-    std::string m_listenAddress;
+    bool readListenSettings();
+
     bool m_listen = true;
+    std::unique_ptr<QuiraServicesStrategy> m_policy;
+    uint16_t m_sessionLimit = 5;
+    uint32_t m_maxTransfer = DEFAULT_MAX_TRANSFER;
     std::string m_name;
 };
 
