@@ -2,6 +2,8 @@
 // handler table.
 #include <gtest/gtest.h>
 
+#include "config/cards/formations.h"
+#include "config/codec/WriteArchive.h"
 #include "config/login.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/login/Town_Set.h"
@@ -35,15 +37,23 @@ TEST(EnteringSteps, AnswersDriveTheNextRequests)
         {371, Wire().u16(5), {398, 326, 412, 425, 444, 444, 436, 511, 172, 536, 193, 194}, {1039}},
         {505, {}, {}, {1040}},
     };
-    Unit_Set::setFormationTypes([] { return std::vector<uint32_t> {1, 4}; });
+    // One 444 per formation type, in key order whatever the file order.
+    FormationTypeInfoReader* types = Tarvik::Module<FormationTypeInfoReader>::create();
+    std::string typeTable = Config::Codec::writeTable(std::vector<Config::FormationTypeInfo> {{4, {}}, {1, {}}});
+    ASSERT_TRUE(types->load(typeTable.data(), typeTable.size(), "FormationTypeInfo.dat"));
+    std::vector<uint32_t> formationTypes;
     for (const Step& s : steps) {
         f.net.sent.clear();
         f.sink.events.clear();
         ASSERT_TRUE(inject(s.id, s.payload)) << s.id;
         EXPECT_EQ(f.net.ids(), s.sent) << s.id;
         EXPECT_EQ(f.sink.types(), s.events) << s.id;
+        for (const Sent& m : f.net.sent)
+            if (m.id == 444)
+                formationTypes.push_back(uint32_t(m.payload[0] | m.payload[1] << 8 | m.payload[2] << 16 | m.payload[3] << 24));
     }
-    Unit_Set::setFormationTypes(nullptr);
+    types->clearData();
+    EXPECT_EQ((std::vector<uint32_t> {1, 4}), formationTypes);
     EXPECT_EQ(f.java.createRole, 1) << "371 with a failure code still enters the game";
     EXPECT_EQ(f.java.loginRole, 1);
     EXPECT_EQ(Login_Set::getInstance()->getRoleCreateTime(), 44);

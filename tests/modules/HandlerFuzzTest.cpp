@@ -16,7 +16,8 @@ namespace {
 const uint16_t kHandled[] = {139, 152, 310, 312, 317, 325, 331, 335, 337, 362, 367, 533, 0xFFFC, 368, 369, 371,
                              372, 174, 314, 400, 401, 404, 505, 506, 508, 454, 458, 146, 405, 426, 438, 203, 195,
                              406, 408, 142, 413, 64, 476, 175, 246,
-                             129, 414, 523, 524, 434, 447, 90};
+                             129, 414, 523, 524, 434, 447, 90,
+                             431, 429, 480, 477, 474, 234, 235};
 
 // Runs one message; true when it was accepted, false when the stream refused it.
 bool runHandler(uint16_t id, const Bytes& payload)
@@ -81,6 +82,16 @@ TEST(HandlerFuzz, TruncatedAnswersThrowBeforeTheModuleSeesThem)
         {476, Wire().u16(0)},
         {175, Wire().u16(0).u32(7).u32(1)},
         {246, Wire().u16(0).str("goods")},
+        {431, Wire().u8(1).u32(7).u32(0).u32(12001001).u8(1).u8(1).u8(1).u16(0).u16(3).u32(40)},
+        {429, Wire().u8(2).u32(7).u32(0).u32(8).u32(0)},
+        {474, Wire().u32(12001001).u8(1)},
+        {477, Wire().u16(0)},
+        {480, Wire().u16(0)},
+        {235, Wire().u16(0)},
+        // One award of every key type, the card and byte arrays filled.
+        {234, Wire().u16(0).u8(9).u8(0).u16(1).u32(1).u8(1).u16(2).u32(2).u8(2).u32(12001001).u8(1).u8(1).u8(1).u16(0).u16(2)
+                  .u32(3).u8(3).u32(1).u32(2).u32(4).u8(4).u32(5).u32(5).u8(5).u32(6).u8(2).u8(7).u8(8).u32(6).u8(6).u32(7)
+                  .u32(7).u8(7).u32(8).u32(9).u32(8).u8(8).u32(9)},
     };
     // Each seed is a success answer, so every field in it is mandatory: any
     // cut, inside a text before its NUL or inside a number, is refused, and
@@ -95,6 +106,28 @@ TEST(HandlerFuzz, TruncatedAnswersThrowBeforeTheModuleSeesThem)
             EXPECT_EQ(f.net.sent.size(), sentBefore) << s.id << " cut at " << n;
         }
     }
+}
+
+// Capped arrays of the card answers refuse a count above their cap; a key
+// type above 7 ends after its type byte.
+TEST(HandlerFuzz, CardAnswersAboveTheirCaps)
+{
+    RecordingFixture f;
+    Wire fourteenPairs;
+    fourteenPairs.u16(0).u8(1).u8(2).u32(12001001).u8(1).u8(14);
+    for (int i = 0; i < 14; ++i) fourteenPairs.u8(1).u16(0).u16(1);
+    fourteenPairs.u32(1);
+    Wire bytes121;
+    bytes121.u16(0).u8(1).u8(5).u32(1).u8(121).raw(Bytes(121, 7)).u32(1);
+    Wire manyCards;
+    manyCards.u8(255);
+    for (int i = 0; i < 3; ++i) manyCards.u32(uint32_t(i)).u32(0).u32(12001001).u8(1).u8(0);
+    for (const Bytes& refused : {Bytes(fourteenPairs), Bytes(bytes121)}) {
+        EXPECT_FALSE(runHandler(234, refused));
+        EXPECT_EQ(0u, f.sink.events.size());
+    }
+    EXPECT_FALSE(runHandler(431, manyCards)); // 255 announced, 3 there
+    for (uint8_t type : {8, 9, 255}) EXPECT_TRUE(runHandler(234, Wire().u16(0).u8(1).u8(type).u32(4))) << int(type);
 }
 
 TEST(HandlerFuzz, RandomPayloadsOnlyEverEndInTheStreamError)

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "config/ConfigHost.h"
+#include "config/cards/capsules.h"
 #include "config/codec/WriteArchive.h"
 #include "config/raids.h"
 #include "script/controller/CLuaController.h"
@@ -40,7 +42,29 @@ class NoLinks : public WorldLinks {};
     std::_Exit(ok && type == 3 && amount == 40 ? 0 : 1);
 }
 
+// Runs in a child process too: the card appearance of the tables comes from
+// the card rules of the module layer.
+[[noreturn]] void cardAppearanceThroughTheWiring()
+{
+    static NoLinks links;
+    if (Config::services().cardGenerationUnitAppearance(12001001, 4) != -1) std::_Exit(4);
+    StartupWiring::wireShell(&links);
+    CapsuleInfoReader* capsules = CapsuleInfoReader::create();
+    Config::CapsuleInfo base12;
+    base12.id = 12;
+    base12.phases.resize(1);
+    base12.phases[0].deployTag = 1;
+    std::string bytes = Config::Codec::writeTable(std::vector<Config::CapsuleInfo>{base12});
+    if (!capsules->load(bytes.data(), bytes.size(), CapsuleInfoReader::FileName)) std::_Exit(3);
+    std::_Exit(Config::services().cardGenerationUnitAppearance(12001001, 4) == 12004 ? 0 : 1);
+}
+
 }  // namespace
+
+TEST(TableServicesWiring, CardAppearanceUsesTheCardRules)
+{
+    EXPECT_EXIT(cardAppearanceThroughTheWiring(), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(TableServicesWiring, RaidRobUsesTheFormulaSpace)
 {

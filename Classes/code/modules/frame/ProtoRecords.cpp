@@ -10,6 +10,16 @@ BufferStream& operator<<(BufferStream& s, const FacultyCategoryPair& v) { return
 BufferStream& operator>>(BufferStream& s, FacultyCategoryPair& v) { return s >> v.kind >> v.trend >> v.level; }
 BufferStream& operator<<(BufferStream& s, const CapsulePhaseType& v) { return s << v.id << v.phase; }
 BufferStream& operator>>(BufferStream& s, CapsulePhaseType& v) { return s >> v.id >> v.phase; }
+BufferStream& operator<<(BufferStream& s, const FacultyCategoryStatus& v)
+{
+    return s << v.kind << v.trend << v.level << v.experience;
+}
+BufferStream& operator>>(BufferStream& s, FacultyCategoryStatus& v)
+{
+    return s >> v.kind >> v.trend >> v.level >> v.experience;
+}
+BufferStream& operator<<(BufferStream& s, const CapsuleCarryStatus& v) { return s << v.serverId << v.capsule << v.faculties; }
+BufferStream& operator>>(BufferStream& s, CapsuleCarryStatus& v) { return s >> v.serverId >> v.capsule >> v.faculties; }
 BufferStream& operator<<(BufferStream& s, const CapsuleQueryDesc& v) { return s << v.cardId << v.phase << v.faculties; }
 BufferStream& operator>>(BufferStream& s, CapsuleQueryDesc& v) { return s >> v.cardId >> v.phase >> v.faculties; }
 

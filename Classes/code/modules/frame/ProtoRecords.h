@@ -44,6 +44,22 @@ struct CapsulePhaseType {
     uint8_t phase = 0;
 };
 
+// One faculty of an owned card: kind 1 its level and experience, 5 its
+// skill, 15 its star, other kinds talent categories with their trend.
+struct FacultyCategoryStatus {
+    uint8_t kind = 0;
+    uint16_t trend = 0;
+    int16_t level = 0;
+    uint32_t experience = 0;
+};
+
+// An owned card: the server's id for it, its card id and generation, its faculties.
+struct CapsuleCarryStatus {
+    uint64_t serverId = 0;
+    CapsulePhaseType capsule;
+    std::vector<FacultyCategoryStatus> faculties;
+};
+
 // A card described for previews and other players' cards.
 struct CapsuleQueryDesc {
     uint32_t cardId = 0;
@@ -116,6 +132,10 @@ BufferStream& operator<<(BufferStream& s, const FacultyCategoryPair& v);
 BufferStream& operator>>(BufferStream& s, FacultyCategoryPair& v);
 BufferStream& operator<<(BufferStream& s, const CapsulePhaseType& v);
 BufferStream& operator>>(BufferStream& s, CapsulePhaseType& v);
+BufferStream& operator<<(BufferStream& s, const FacultyCategoryStatus& v);
+BufferStream& operator>>(BufferStream& s, FacultyCategoryStatus& v);
+BufferStream& operator<<(BufferStream& s, const CapsuleCarryStatus& v);
+BufferStream& operator>>(BufferStream& s, CapsuleCarryStatus& v);
 BufferStream& operator<<(BufferStream& s, const CapsuleQueryDesc& v);
 BufferStream& operator>>(BufferStream& s, CapsuleQueryDesc& v);
 BufferStream& operator<<(BufferStream& s, const AwardItemKey& v);

@@ -1,19 +1,57 @@
 #pragma once
-// Cards and formations.
+// Cards: the store of owned cards, their growth and the queries of the card screens.
 #include <cstdint>
-#include <functional>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "framework/service/Singleton.h"
 #include "framework/stream/TinyBinary.h"
+#include "modules/frame/ProtoRecords.h"
+
+namespace Config {
+struct nakeCapsulePhaseInfo;
+struct CapsuleFacultyTrainInfo;
+struct FacultyGrowthLevelConfig;
+}
 
 class Unit_Set : public Tarvik::Singleton<Unit_Set> {
 public:
-    void init() {}
-    void update(float) {}
+    struct CapsuleIdParts {
+        uint32_t nake = 0, middle = 0, low = 0;
+    };
+    struct NewCardInfo {
+        uint32_t card = 0;
+        float delay = 0;
+    };
+    // One item of the last successful card reset.
+    struct ResetResult {
+        uint8_t type = 0;
+        uint16_t key = 0;
+        uint32_t amount = 0;
+    };
+    struct AbsorbeCapsuleInfo {
+        int fed = 0;
+        uint8_t fedPhase = 0;
+        int target = 0, targetLevel = 0, targetExp = 0, fedReward = 0, targetReward = 0;
+    };
+    struct CapsuleFacutlyTrainUpdateCardInfo {
+        int card = 0, kind = 0;
+    };
+    struct MultipleAbsorbeCapsuleInfo {
+        int card = 0, phase = 0, appearance = 0, level = 0, grade = 0;
+    };
+    struct AbsorbedCapsule {
+        int id = 0;
+        uint8_t generate = 0;
+    };
 
+    void init();
+    // Counts the new-card notices down; each that runs out raises its event.
+    void update(float dt);
+
+    // --- store (loading, changes, removal, reset) ---
     // Also marks the card list as not complete until 426 arrives.
     void Unit_Set_loadPlayerCapsule_Req();
     // Whether a card of that type is owned with exactly that phase. The card
@@ -28,17 +66,124 @@ public:
     void Unit_Set_tryEvolutionCapsule(int) {}
     void Unit_Set_ZC_LoadPlayerCapsule_Ack();
     bool getCardsLoaded() const { return m_cardsLoaded; }
+    void Unit_Set_ZC_CapsuleUpdated_Ntf(const std::vector<Proto::CapsuleCarryStatus>& statuses);
+    void Unit_Set_ZC_CapsuleRemoved_Ntf(const std::vector<uint64_t>& serverIds);
+    void Unit_Set_CZ_ResetCapsule_Req(uint32_t card, uint8_t kind);
+    void Unit_Set_ZC_ResetCapsule_Ack(uint16_t code, const std::vector<Proto::AwardItem>& items);
+    const std::vector<ResetResult>& getResetResults() const { return m_resetResults; }
+
     void Unit_Set_loadCapsuleFormation_Req(uint32_t type);
-    // 444 once per formation type, in key order.
+    // 444 once per formation type of the FormationTypeInfo table, in key order.
     void Unit_Set_loadAllCapsuleFormation();
-    // The formation type ids in key order (the FormationTypeInfo table).
-    static void setFormationTypes(std::function<std::vector<uint32_t>()> provider);
 
     void Unit_Set_processCardCustomEvent(int number, const std::vector<Tarvik::TinyBinary>& args,
                                          const std::map<std::string, Tarvik::TinyBinary>& params);
     const std::vector<Tarvik::TinyBinary>& getCustomEventArgs() const { return m_customArgs; }
 
+    // --- identifiers and the store's lookups ---
+    // Ids above 10,000,000 split into nake, middle and low; false for the others.
+    static bool Unit_Set_parseCapsuleId(uint32_t id, CapsuleIdParts& out);
+    static int Unit_Set_getYangchengtexingID(int card) { return card; }
+    std::vector<uint32_t> Unit_Set_getAllCard() const;
+    bool Unit_Set_bHasCard(uint32_t card, int phase) const;
+    const Proto::CapsuleCarryStatus* Unit_Set_getCapsuleCarryStatusByType(uint32_t card) const;
+    const Proto::CapsuleCarryStatus* Unit_Set_findCapsuleCarryStatusByServerID(uint64_t serverId) const;
+    const Proto::FacultyCategoryStatus* Unit_Set_getCapsuleFacultyByType(uint32_t card, uint8_t kind) const;
+    uint32_t getCurNewCard() const { return m_curNewCard; }
+
+    // --- per-card numbers; -1 for a card not owned unless said otherwise ---
+    int Unit_Set_getCardPhase(uint32_t card) const;
+    int Unit_Set_getCardLv(uint32_t card) const;
+    int Unit_Set_getCardCurExp(uint32_t card) const;
+    int Unit_Set_getCardCardFacultyLv(uint32_t card, uint8_t kind) const;
+    int Unit_Set_getCardFacultySkillLv(uint32_t card, uint8_t kind) const { return Unit_Set_getCardCardFacultyLv(card, kind); }
+    int Unit_Set_getCardStar(uint32_t card) const;
+    int Unit_Set_getCardFacultySkillMaxLv(uint32_t card, int unused) const;
+    // 8 for a card not owned.
+    int Unit_Set_getCardGrade(uint32_t card) const;
+    // 0 when the id is not composite or the phase is absent.
+    int Unit_Set_getCardRare(uint32_t card, int phase) const;
+    int Unit_Set_getCardRare(uint32_t card) const;
+    int Unit_Set_getCardRace(uint32_t card) const;
+    int Unit_Set_getCardAttackType(uint32_t card) const;
+    int Unit_Set_getCardFormationDeployTag(uint32_t card) const;
+    const Config::nakeCapsulePhaseInfo* Unit_Set_getCardPhaseInfo(uint32_t card, int phase) const;
+    int Unit_Set_getCardMaxLevel(uint32_t card, int phase) const;
+    int Unit_Set_getCardUnitAppearance(uint32_t card) const;
+    int Unit_Set_getUnitAppearanceNum(int appearance) const;
+    int Unit_Set_getCardUnitStarAppearance(uint32_t card) const;
+    int Unit_Set_getCardModelId(uint32_t card) const { return Unit_Set_getCardUnitStarAppearance(card); }
+    const char* Unit_Set_getCardSkillName(uint32_t card);
+    const char* Unit_Set_getCardTalentName(uint32_t card);
+    const char* Unit_Set_getCardSkillNameByStar(uint32_t card);
+    const char* Unit_Set_getCardTalentDescription(uint32_t) { return ""; }
+    void Unit_Set_ApplyHomePageCardPos() {}
+    void Unit_Set_SetHomePageCardPos(int, bool) {}
+
+    // --- growth: experience over the card's growth rule ---
+    // |T| - 1 of the card's level rule; -1 without trait, pair or rule.
+    int Unit_Set_getCardMaxLevel(uint32_t card) const;
+    int Unit_Set_getCardMaxExp(uint32_t card) const;
+    int Unit_Set_getCardExcpetLevelForExp(uint32_t card, int exp, int level) const;
+    int Unit_Set_getCardEarnedTotalExp(uint32_t card, int level, int exp, int from) const;
+    int Unit_Set_getCardLvUpNeedExp(uint32_t card, int level) const;
+    int Unit_Set_getCardEvolutionMaxExp(uint32_t card, int limit) const;
+    int Unit_Set_getCardfacultyRewardFormat(uint32_t card, int unused) const;
+    int Unit_Set_getCardAbsorbeCapsuledRewardFormat(uint32_t card) const;
+    bool Unit_Set_getCardIsAbsorbed(uint32_t a, uint32_t b) const;
+
+    // --- growth: absorbing ---
+    void Unit_Set_beginAbsorbeCapsule(int target);
+    void Unit_Set_absorbeCapsule(int fed, int target);
+    void Unit_Set_endAbsorbeCapsule();
+    void Unit_Set_processAbsorbeCapsule(int card, uint8_t phase, bool raise);
+    void Unit_Set_ZC_AbsorbeCapsule_Ack(uint16_t code);
+    void Unit_Set_ZC_CapsuleAbsorbed_Ntf(const Proto::CapsulePhaseType& card);
+    int Unit_Set_getAbsorbeCapsule() const { return m_absorbTarget; }
+    AbsorbedCapsule Unit_Set_getAbsorbedCapsule() const { return {m_absorbedCard, m_absorbedPhase}; }
+    int Unit_Set_getAbsorbeCapsuleOldLv() const { return m_oldLevel == 0 ? 1 : m_oldLevel; }
+    int Unit_Set_getAbsorbeCapsuleOldExp(bool need) const;
+    int getAbsorbRewardExp() const { return m_rewardExp; }
+    std::vector<int> Unit_Set_getAbsorbedCapsuleList() const;
+    std::vector<int> Unit_Set_getAbsorbedCapsuleLvList() const;
+    std::vector<int> Unit_Set_getAbsorbedCapsuleGradeList() const;
+
+    // --- growth: funds to experience, training, evolution ---
+    void Unit_Set_CZ_FundToCapsuleExp_Req(uint32_t card, const std::vector<int>& funds, const std::vector<int>& amounts);
+    void Unit_Set_ZC_FundToCapsuleExp_Ack(uint16_t code);
+    // Kinds 0 evolution, 2 skill, 15 star; none for the others.
+    const Config::CapsuleFacultyTrainInfo* Unit_Set_getTrainCapsuleFacutlyType(uint32_t card, int kind) const;
+    int Unit_Set_getTrainCapsuleFacutlyResultType(uint32_t card, int kind) const;
+    int Unit_Set_getCardEvolutionGeneration(uint32_t card) const;
+    void Unit_Set_processTrainCapsuleFacutlyType(uint32_t card, int kind);
+    void Unit_Set_CZ_TrainCapsuleFacutly_Req(uint32_t card, uint32_t record, int kind, const std::vector<int>& bytes);
+    void Unit_Set_ZC_TrainCapsuleFacutly_Ack(uint16_t code);
+    void Unit_Set_tryEvolutionCapsule(uint32_t card);
+    int getLastTrainedCard() const { return m_lastTrainCard; }
+    int getLastTrainKind() const { return m_lastTrainKind; }
+
 private:
-    std::vector<Tarvik::TinyBinary> m_customArgs;
+    // The experience table T of the card's level rule; null without trait, pair or rule.
+    const std::vector<Config::FacultyGrowthLevelConfig>* levelTable(uint32_t card) const;
+    int facultyLevel(uint32_t card, uint8_t kind, int absent) const;
+    const char* keepText(const char* text);
+    void queueNewCard(uint32_t card);
+
     bool m_cardsLoaded = false;
+    std::vector<Tarvik::TinyBinary> m_customArgs;
+    std::map<uint32_t, Proto::CapsuleCarryStatus> m_cards;
+    std::vector<ResetResult> m_resetResults;
+    std::string m_text;
+    int m_lastTrainCard = 0, m_lastTrainKind = 0;
+    std::deque<CapsuleFacutlyTrainUpdateCardInfo> m_trainQueue;
+    std::deque<AbsorbeCapsuleInfo> m_absorbQueue;
+    int m_absorbedCard = 0;
+    uint8_t m_absorbedPhase = 0;
+    int m_absorbTarget = 0, m_oldLevel = 0, m_oldExp = 0, m_rewardExp = 0;
+    uint32_t m_curNewCard = 0;
+    std::vector<NewCardInfo> m_newCards;
+    bool m_seriesRunning = false;
+    int m_seriesTarget = -1;
+    std::vector<MultipleAbsorbeCapsuleInfo> m_series;
+    int m_seriesOldLevel = 0, m_seriesOldExp = 0;
 };

@@ -8,11 +8,11 @@
 #include "engine/UserDefault.h"
 #include "framework/net/NetMessage.h"
 #include "framework/service/Settings.h"
+#include "modules/cards/ModuleTableServices.h"
 #include "modules/frame/ProtectedStore.h"
 #include "modules/frame/ScriptEventSink.h"
 #include "modules/frame/UserDefaults.h"
 #include "modules/login/Login_Set.h"
-#include "modules/property/PlayerServices.h"
 #include "modules/property/Property_Set.h"
 #include "shell/app/ModuleWorldLinks.h"
 #include "script/controller/CLuaController.h"
@@ -133,7 +133,7 @@ void wireShell(WorldLinks* upper)
     static EngineConfigHost configHost;
     static ShellPatchStarter patchStarter;
     static ShellWorldLinks links;
-    static PlayerServices tableServices;
+    static ModuleTableServices tableServices;
     Config::setConfigHost(&configHost);
     Config::setServices(&tableServices);
     setLoginConfigSource(&configSource);

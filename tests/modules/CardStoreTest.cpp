@@ -1,0 +1,192 @@
+// The card store through the real handler table, over card tables written by
+// the table writer.
+#include <gtest/gtest.h>
+
+#include "config/cards/capsules.h"
+#include "modules/cards/CardRules.h"
+#include "modules/frame/GameEvents.h"
+#include "modules/others/Unit_Set.h"
+#include "support/CardTables.h"
+#include "support/ModuleFixture.h"
+
+using namespace modtest;
+
+namespace {
+
+struct Faculty {
+    uint8_t kind;
+    uint16_t trend;
+    int16_t level;
+    uint32_t experience;
+};
+
+// One Proto::CapsuleCarryStatus on the wire.
+Wire& status(Wire& w, uint64_t serverId, uint32_t card, uint8_t phase, std::vector<Faculty> faculties)
+{
+    w.u32(uint32_t(serverId)).u32(uint32_t(serverId >> 32)).u32(card).u8(phase).u8(uint8_t(faculties.size()));
+    for (const Faculty& f : faculties) w.u8(f.kind).u16(f.trend).u16(uint16_t(f.level)).u32(f.experience);
+    return w;
+}
+
+Bytes update(std::initializer_list<std::tuple<uint64_t, uint32_t, uint8_t, std::vector<Faculty>>> cards)
+{
+    Wire w;
+    w.u8(uint8_t(cards.size()));
+    for (const auto& c : cards) status(w, std::get<0>(c), std::get<1>(c), std::get<2>(c), std::get<3>(c));
+    return w;
+}
+
+// Base 12 takes its owned generation for its appearance (deploy tag 2), 13 does not.
+class CardStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // evolution point, group, rarity, phase, race, attack, deploy, talent set, talent max,
+        // skill set, skill max, max level, trait rule, reserved, attribute template, text
+        tables.table("CapsuleInfo.dat", {R"([12,[[0,0,4,1,5,6,2,0,0,21,0,30,0,0,0,"a"],[0,0,7,3,5,6,2,0,0,21,0,60,0,0,0,"b"]]])",
+                                         R"([13,[[0,0,2,1,8,9,1,0,0,21,0,20,0,0,0,"c"]]])"});
+        tables.table("nakeSkillInfo.dat", {"[21,[[61,1,1]]]"});
+        tables.table("SkillGrowthTemplateInfo.dat", {"[61,9001,0,0,[]]", "[62,9002,0,0,[]]"});
+        tables.table("StringTableInfo.dat", {R"([9001,["Fire Breath"]])", R"([9002,["Dragon Roar"]])"});
+        tables.table("StarsUpgradeInfo.dat", {"[13,[[1,201,62,[0,0,0,0],[]],[2,202,62,[0,0,0,0],[]]]]"});
+        tables.table("UnitAppearanceInfo.dat",
+                     {R"([201,3001,0,0,0,0,0,"","","",""])", R"([202,3002,0,0,0,0,0,"","","",""])"});
+        Unit_Set::getInstance()->Unit_Set_loadPlayerCapsule_Req();
+        f.net.sent.clear();
+    }
+    Unit_Set& cards() { return *Unit_Set::getInstance(); }
+
+    TableFolder tables;
+    RecordingFixture f;
+};
+
+} // namespace
+
+TEST(CardIds, CompositeFromTenMillionAndOne)
+{
+    Unit_Set::CapsuleIdParts id;
+    EXPECT_FALSE(Unit_Set::Unit_Set_parseCapsuleId(10000000, id));
+    EXPECT_FALSE(Unit_Set::Unit_Set_parseCapsuleId(1000001, id)); // the reader would split this one
+    ASSERT_TRUE(Unit_Set::Unit_Set_parseCapsuleId(10000001, id));
+    EXPECT_EQ(10u, id.nake);
+    EXPECT_EQ(0u, id.middle);
+    EXPECT_EQ(1u, id.low);
+}
+
+TEST_F(CardStore, InitialLoadGivesNoNoticesLaterCardsDo)
+{
+    ASSERT_TRUE(inject(431, update({{1, 12001001, 1, {}}})));
+    ASSERT_TRUE(inject(426, {}));
+    EXPECT_TRUE(cards().getCardsLoaded());
+    cards().update(1.0f);
+    EXPECT_EQ(0, f.sink.count(Ev::GetNewCard));
+
+    std::vector<uint32_t> newCardAtEvent;
+    f.sink.onEvent = [&](const RaisedEvent& e) {
+        if (e.type == Ev::GetNewCard) newCardAtEvent.push_back(cards().getCurNewCard());
+    };
+    ASSERT_TRUE(inject(431, update({{2, 13001001, 1, {}}, {3, 13001002, 1, {}}, {1, 12001001, 1, {}}})));
+    cards().update(0.25f);
+    cards().update(0.25f); // exactly 0.5 s: not yet below zero
+    EXPECT_TRUE(newCardAtEvent.empty());
+    cards().update(0.01f);
+    EXPECT_EQ((std::vector<uint32_t>{13001001, 13001002}), newCardAtEvent);
+    cards().update(1.0f);
+    EXPECT_EQ(2, f.sink.count(Ev::GetNewCard));
+    EXPECT_EQ((std::vector<uint32_t>{12001001, 13001001, 13001002}), cards().Unit_Set_getAllCard());
+    EXPECT_TRUE(tables.boxes.empty());
+}
+
+TEST_F(CardStore, UpdatesReplaceRemovalsFindByServerId)
+{
+    ASSERT_TRUE(inject(431, update({{7, 12001001, 1, {{1, 0, 5, 40}, {15, 0, 2, 0}}}})));
+    ASSERT_TRUE(inject(431, update({{8, 12001001, 3, {{1, 0, 6, 0}}}})));
+    ASSERT_EQ(1u, tables.boxes.size());
+    EXPECT_EQ("Server Created Plural Capsule Of Type[12001001]", tables.boxes[0].first);
+    EXPECT_EQ("Capsule Error", tables.boxes[0].second);
+    EXPECT_EQ(6, cards().Unit_Set_getCardLv(12001001)); // replaced all the same
+    EXPECT_EQ(-1, cards().Unit_Set_getCardStar(12001001));
+    EXPECT_TRUE(cards().Unit_Set_bHasCard(12001001, 3));
+    EXPECT_FALSE(cards().Unit_Set_bHasCard(12001001, 1));
+    EXPECT_FALSE(cards().Unit_Set_bHasCard(99000001, 0));
+    ASSERT_TRUE(cards().Unit_Set_findCapsuleCarryStatusByServerID(8));
+
+    ASSERT_TRUE(inject(429, Wire().u8(2).u32(7).u32(0).u32(8).u32(0)));
+    EXPECT_TRUE(cards().Unit_Set_getAllCard().empty());
+}
+
+TEST_F(CardStore, PerCardNumbers)
+{
+    ASSERT_TRUE(inject(431, update({{1, 12001001, 3, {{1, 0, -2, 9}}}, {2, 13001001, 0, {{15, 0, 2, 0}}},
+                                    {3, 13001002, 7, {}}, {4, 13001003, 1, {}}})));
+    struct Grade {
+        uint32_t card;
+        int grade;
+    } grades[] = {{99000001, 8}, {13001002, 6}, {13001003, 6}, {13001001, 7}};
+    for (const Grade& g : grades) EXPECT_EQ(g.grade, cards().Unit_Set_getCardGrade(g.card)) << g.card;
+
+    EXPECT_EQ(-2, cards().Unit_Set_getCardLv(12001001)); // levels are signed
+    EXPECT_EQ(9, cards().Unit_Set_getCardCurExp(12001001));
+    EXPECT_EQ(-1, cards().Unit_Set_getCardLv(99000001));
+    EXPECT_EQ(7, cards().Unit_Set_getCardRare(12001001));
+    EXPECT_EQ(4, cards().Unit_Set_getCardRare(12001001, 1));
+    EXPECT_EQ(0, cards().Unit_Set_getCardRare(12001001, 2));
+    EXPECT_EQ(0, cards().Unit_Set_getCardRare(99000001));
+    EXPECT_EQ(5, cards().Unit_Set_getCardRace(12001001));
+    EXPECT_EQ(6, cards().Unit_Set_getCardAttackType(12001001));
+    EXPECT_EQ(-1, cards().Unit_Set_getCardRace(13001001)); // no phase-0 entry
+    EXPECT_EQ(2, cards().Unit_Set_getCardFormationDeployTag(12999999));
+    EXPECT_EQ(-1, cards().Unit_Set_getCardFormationDeployTag(14001001));
+    EXPECT_EQ(60, cards().Unit_Set_getCardMaxLevel(12001001, 3));
+    EXPECT_EQ(-1, cards().Unit_Set_getCardMaxLevel(12001001, 2));
+    EXPECT_EQ(-1, cards().Unit_Set_getCardMaxLevel(12, 1)); // not composite
+}
+
+TEST_F(CardStore, CardRulesWithoutAScriptState)
+{
+    // Deploy tag 2: the owned generation counts (-1 when not owned), not the one passed.
+    EXPECT_EQ(512, r_GetCardGenerationUnitAppearance(12001001, 3));
+    ASSERT_TRUE(inject(431, update({{1, 12001001, 3, {}}, {2, 13001001, 1, {{15, 0, 2, 0}}}})));
+    EXPECT_EQ(912, r_GetCardGenerationUnitAppearance(12001001, 1));
+    EXPECT_EQ(13004, r_GetCardGenerationUnitAppearance(13001001, 4));
+    EXPECT_EQ(13004, r_GetCardGenerationUnitAppearance(13001002, 4)); // owned or not
+    EXPECT_EQ(-1, r_GetCardGenerationUnitAppearance(10000000, 4));
+    EXPECT_EQ(912, cards().Unit_Set_getCardUnitAppearance(12001001));
+    EXPECT_EQ(0, cards().Unit_Set_getCardUnitAppearance(13001009));
+    EXPECT_EQ(1, cards().Unit_Set_getUnitAppearanceNum(912));
+
+    EXPECT_EQ(3002, r_GetCardUnitAppearanceByStar(13001001, 2));
+    EXPECT_EQ(-1, r_GetCardUnitAppearanceByStar(13001001, 5));
+    EXPECT_EQ(3002, cards().Unit_Set_getCardModelId(13001001)); // at its star 2
+    EXPECT_EQ(0, cards().Unit_Set_getCardModelId(13001009));
+
+    EXPECT_STREQ("Fire Breath", r_GetCardGenerateSkillName(12001001, 1));
+    EXPECT_STREQ("", r_GetCardGenerateSkillName(12001002, 1)); // no skill key 2
+    EXPECT_STREQ("", r_GetCardGenerateTalentName(12001001, 1));
+    EXPECT_STREQ("Dragon Roar", r_GetCardStarSkillName(13001001, 1));
+    EXPECT_STREQ("Dragon Roar", cards().Unit_Set_getCardSkillNameByStar(13001001));
+    EXPECT_STREQ("", r_GetCardStarSkillName(10000000, 1));
+}
+
+TEST_F(CardStore, ResetOnlyForOwnedCards)
+{
+    cards().Unit_Set_CZ_ResetCapsule_Req(12001001, 2);
+    EXPECT_TRUE(f.net.sent.empty());
+    ASSERT_TRUE(inject(431, update({{0x100000002ull, 12001001, 1, {}}})));
+    cards().Unit_Set_CZ_ResetCapsule_Req(12001001, 2);
+    ASSERT_EQ(1u, f.net.sent.size());
+    EXPECT_EQ(233, f.net.sent[0].id);
+    EXPECT_EQ((Bytes{2, 0, 0, 0, 1, 0, 0, 0, 2}), f.net.sent[0].payload);
+
+    // Two items: a fund (type 0) and a card (type 2); only type, first key and amount are kept.
+    Bytes items = Wire().u16(0).u8(2).u8(0).u16(7).u32(50).u8(2).u32(13001001).u8(1).u8(0).u32(1);
+    ASSERT_TRUE(inject(234, items));
+    ASSERT_EQ(2u, cards().getResetResults().size());
+    EXPECT_EQ(7, cards().getResetResults()[0].key);
+    EXPECT_EQ(50u, cards().getResetResults()[0].amount);
+    EXPECT_EQ(2, cards().getResetResults()[1].type);
+    ASSERT_TRUE(inject(234, Wire().u16(5).u8(0)));
+    EXPECT_EQ(2u, cards().getResetResults().size()); // a failure keeps the last results
+    ASSERT_EQ(2, f.sink.count(Ev::ResetCapsuleResult));
+    EXPECT_EQ(0, f.sink.last(Ev::ResetCapsuleResult)->value);
+}
