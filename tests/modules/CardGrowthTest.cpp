@@ -196,3 +196,42 @@ TEST_F(CardGrowth, FundsToExperience)
     ASSERT_TRUE(inject(235, Wire().u16(0)));
     EXPECT_EQ(1, f.sink.last(Ev::FundToCapsuleExp)->value);
 }
+
+namespace {
+
+// The global settings row with the absorb granularity g, cost groups A and B,
+// the absorb percentage P and one fund rate (fund 7: 2 experience a unit).
+std::string globalRow(int g, int p)
+{
+    return "[1,[],[],[],[],0,0,0,[[[1],[1]]],[0,0,0,0,0,0],[],[],0," + std::to_string(g) + ",[1],[2]," + std::to_string(p) +
+           ",[[7,2,[1]]],1,1,[[[1,20,22]],0,0,0,0,0,10,20,30,[1],[1],[1],[1],0,0],[1,1,7,7,7,1,1,1,1,1,1,0,0,0,1]]";
+}
+
+} // namespace
+
+TEST_F(CardGrowth, GlobalSettingsScaleAndCost)
+{
+    tables.table("GlobalConfigInfo.dat", {globalRow(10, 50).c_str()});
+    EXPECT_EQ(165, cards().Unit_Set_getCardEarnedTotalExp(13001001, 2, 30, 1)); // (30 + 200 + 100) × 50 %
+    EXPECT_EQ(150, cards().Unit_Set_getCardLvUpNeedExp(13001001, 1));
+    EXPECT_EQ(20, cards().Unit_Set_getCardFundToCapsuleExp(7, 10));
+    EXPECT_EQ(-1, cards().Unit_Set_getCardFundToCapsuleExp(8, 10));
+
+    // A costs 3 of fund 7, B 2 of it; a card of base reward 25 at level 0 earned nothing.
+    tables.table("ConsumeGroupInfo.dat", {R"([1,"a",[[0,7,3]]])", R"([2,"b",[[0,7,2]]])"});
+    tables.table("CapsuleTraitInfo.dat", {"[13001001,1,1,[[1,81,25]]]"});
+    std::vector<ResourceData> cost;
+    cards().Unit_Set_getAbsorbeCapsuleCost(13001001, cost);
+    EXPECT_TRUE(cost.empty()); // not owned
+    own(1, 13001001, 0, 0);
+    struct Case {
+        int g, total;
+    } cases[] = {{10, 3 * 3 + 3 * 2}, {1, 25 * 3 + 25 * 2}, {0, 25 * 3 + 25 * 2}};
+    for (const Case& c : cases) {
+        tables.table("GlobalConfigInfo.dat", {globalRow(c.g, 100).c_str()});
+        cost.clear();
+        cards().Unit_Set_getAbsorbeCapsuleCost(13001001, cost);
+        ASSERT_EQ(1u, cost.size()) << c.g;
+        EXPECT_EQ((ResourceData{RESOURCE_FUND, 7, 0, c.total}), cost[0]) << c.g;
+    }
+}

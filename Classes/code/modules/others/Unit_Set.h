@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ResourceData.h"
 #include "framework/service/Singleton.h"
 #include "framework/stream/TinyBinary.h"
 #include "modules/frame/ProtoRecords.h"
@@ -131,6 +132,10 @@ public:
     int Unit_Set_getCardfacultyRewardFormat(uint32_t card, int unused) const;
     int Unit_Set_getCardAbsorbeCapsuledRewardFormat(uint32_t card) const;
     bool Unit_Set_getCardIsAbsorbed(uint32_t a, uint32_t b) const;
+    // amount × the last rate of the fund in the global settings; -1 when none.
+    int Unit_Set_getCardFundToCapsuleExp(int fund, int amount) const;
+    // Appends the fund cost of absorbing the card, one item per fund in ascending order.
+    void Unit_Set_getAbsorbeCapsuleCost(uint32_t card, std::vector<ResourceData>& out) const;
 
     // --- growth: absorbing ---
     void Unit_Set_beginAbsorbeCapsule(int target);
@@ -147,6 +152,8 @@ public:
     std::vector<int> Unit_Set_getAbsorbedCapsuleList() const;
     std::vector<int> Unit_Set_getAbsorbedCapsuleLvList() const;
     std::vector<int> Unit_Set_getAbsorbedCapsuleGradeList() const;
+    std::vector<int> Unit_Set_getAbsorbedCapsuleEvolutionPointList() const;
+    std::vector<int> Unit_Set_getAbsorbedCapsuleEvolutionPointTypeList() const;
 
     // --- growth: funds to experience, training, evolution ---
     void Unit_Set_CZ_FundToCapsuleExp_Req(uint32_t card, const std::vector<int>& funds, const std::vector<int>& amounts);
@@ -155,6 +162,13 @@ public:
     const Config::CapsuleFacultyTrainInfo* Unit_Set_getTrainCapsuleFacutlyType(uint32_t card, int kind) const;
     int Unit_Set_getTrainCapsuleFacutlyResultType(uint32_t card, int kind) const;
     int Unit_Set_getCardEvolutionGeneration(uint32_t card) const;
+    int Unit_Set_getCardEvolutionUnitAppearance(uint32_t card) const;
+    int Unit_Set_getTrainCapsuleFacutlyCardChangeExp(uint32_t card, int kind) const;
+    void Unit_Set_getTrainCapsuleFacutlyConsume(uint32_t card, int kind, int type, bool failedOnly,
+                                                std::vector<ResourceData>& out) const;
+    int Unit_Set_getTrainCapsuleFacutlyDemand(uint32_t card, int kind, int unused) const;
+    int Unit_Set_getCardEvolutionRuleId(uint32_t card) const;
+    int Unit_Set_getCardFacultyLvupRuleId(uint32_t card, int kind) const;
     void Unit_Set_processTrainCapsuleFacutlyType(uint32_t card, int kind);
     void Unit_Set_CZ_TrainCapsuleFacutly_Req(uint32_t card, uint32_t record, int kind, const std::vector<int>& bytes);
     void Unit_Set_ZC_TrainCapsuleFacutly_Ack(uint16_t code);

@@ -1,10 +1,15 @@
 // Card growth: experience over the growth rules, absorbing, funds to
 // experience, faculty training and evolution.
 #include <algorithm>
+#include <map>
+#include <memory>
 
+#include "config/cards/capsules.h"
 #include "config/cards/growth.h"
 #include "config/cards/training.h"
 #include "config/economy.h"
+#include "config/global.h"
+#include "config/groups.h"
 #include "framework/log/Log.h"
 #include "modules/cards/CardRules.h"
 #include "modules/frame/GameEvents.h"
@@ -31,6 +36,14 @@ int64_t at(const Levels& t, int64_t i)
 void commonLog(const std::string& line)
 {
     Tarvik::Log::instance().logdebug_f("%s", line.c_str());
+}
+
+// The global settings record the card growth reads (absorb percentage, cost
+// granularity and groups, fund rates); null when not loaded.
+std::shared_ptr<const Config::GlobalConfigInfo> globalSettings()
+{
+    GlobalConfigInfoReader* global = Tarvik::Module<GlobalConfigInfoReader>::m_instance;
+    return global ? global->getItem(1, true) : nullptr;
 }
 
 const Config::FacultyGrowthPair* levelPair(uint32_t card)
@@ -85,9 +98,10 @@ int Unit_Set::Unit_Set_getCardEarnedTotalExp(uint32_t card, int level, int exp, 
     if (!t || level >= int(t->size())) return -1;
     int64_t s = exp;
     for (int i = from; i <= level; ++i) s += at(*t, i);
-    // The absorb percentage of the global settings is not loaded by any
-    // table yet: without it no percentage applies.
-    return int(s);
+    auto global = globalSettings();
+    if (!global) return int(s);
+    const uint32_t product = uint32_t(s) * global->earnedExpPercent;
+    return int(float(product) * 0.01f);
 }
 
 int Unit_Set::Unit_Set_getCardLvUpNeedExp(uint32_t card, int level) const
@@ -124,6 +138,51 @@ bool Unit_Set::Unit_Set_getCardIsAbsorbed(uint32_t a, uint32_t b) const
     auto ta = traits ? traits->getItem(a, false) : nullptr;
     auto tb = traits ? traits->getItem(b, false) : nullptr;
     return ta && tb && int32_t(tb->absorbRank) >= int32_t(ta->absorbRank);
+}
+
+int Unit_Set::Unit_Set_getCardFundToCapsuleExp(int fund, int amount) const
+{
+    auto global = globalSettings();
+    if (!global) return -1;
+    int rate = -1;
+    for (const auto& r : global->fundExchange)
+        if (int(r.fundId) == fund) rate = int(r.expPerUnit);
+    return rate < 0 ? -1 : amount * rate;
+}
+
+namespace {
+
+// x rounded up to a multiple of g, divided by g. A granularity of 0 divides as 1.
+uint32_t costSteps(int64_t x, int64_t g)
+{
+    if (g <= 1) return uint32_t(x);
+    const int64_t rounded = x >= 0 ? (x + g - 1) / g * g : x + ((-x) % g);
+    return uint32_t(rounded) / uint32_t(g);
+}
+
+void fundCosts(const std::vector<uint32_t>& groups, uint32_t steps, std::map<int, int64_t>& cost)
+{
+    ConsumeGroupInfoReader* consumes = Tarvik::Module<ConsumeGroupInfoReader>::m_instance;
+    if (!consumes) return;
+    std::vector<ResourceData> items;
+    for (uint32_t group : groups) consumes->getConsumeGroupResourceData(int(group), RESOURCE_ALL, false, items);
+    for (const ResourceData& item : items)
+        if (item.type == RESOURCE_FUND) cost[item.key1] += int64_t(steps) * item.value;
+}
+
+} // namespace
+
+void Unit_Set::Unit_Set_getAbsorbeCapsuleCost(uint32_t card, std::vector<ResourceData>& out) const
+{
+    auto global = globalSettings();
+    if (!global || !Unit_Set_getCapsuleCarryStatusByType(card)) return;
+    const int64_t reward = Unit_Set_getCardfacultyRewardFormat(card, 0);
+    const int64_t earned = Unit_Set_getCardEarnedTotalExp(card, Unit_Set_getCardLv(card), Unit_Set_getCardCurExp(card), 1);
+    const int64_t g = int32_t(global->absorbStep);
+    std::map<int, int64_t> cost;
+    fundCosts(global->absorbCostGroups, costSteps(reward, g), cost);
+    fundCosts(global->absorbExpCostGroups, costSteps(reward + earned, g), cost);
+    for (const auto& c : cost) out.push_back({RESOURCE_FUND, c.first, 0, int32_t(c.second)});
 }
 
 // --- absorbing ---
@@ -339,7 +398,94 @@ void Unit_Set::Unit_Set_tryEvolutionCapsule(uint32_t card)
     if (!crafts || !Unit_Set_getCapsuleCarryStatusByType(card) || !Unit_Set_parseCapsuleId(card, id)) return;
     if (crafts->getCraftIdFromCapsule(int(card)) < 0) return;
     const Config::CapsuleFacultyTrainInfo* rec = Unit_Set_getTrainCapsuleFacutlyType(card, TrainEvolution);
-    // The demand groups cannot be checked until their table is read: an
-    // evolution is only sent once every group is known to be met.
-    if (!rec || rec->demandGroups.empty()) return;
+    DemandGroupInfoReader* demands = Tarvik::Module<DemandGroupInfoReader>::m_instance;
+    if (!rec || rec->demandGroups.empty() || !demands) return;
+    for (uint32_t group : rec->demandGroups)
+        if (!demands->getDemandGroupIsEnough(int(group))) return;
+    Unit_Set_CZ_TrainCapsuleFacutly_Req(card, rec->id, TrainEvolution, {});
+}
+
+int Unit_Set::Unit_Set_getTrainCapsuleFacutlyCardChangeExp(uint32_t card, int kind) const
+{
+    const Config::CapsuleFacultyTrainInfo* rec = Unit_Set_getTrainCapsuleFacutlyType(card, kind);
+    int sum = 0;
+    if (rec)
+        for (const auto& a : rec->adjusts)
+            if (a.faculty == KindLevel) sum += a.amount;
+    return sum;
+}
+
+void Unit_Set::Unit_Set_getTrainCapsuleFacutlyConsume(uint32_t card, int kind, int type, bool failedOnly,
+                                                      std::vector<ResourceData>& out) const
+{
+    if (kind != TrainEvolution && kind != TrainSkill && kind != TrainStar) return;
+    const Config::CapsuleFacultyTrainInfo* rec = Unit_Set_getTrainCapsuleFacutlyType(card, kind);
+    ConsumeGroupInfoReader* consumes = Tarvik::Module<ConsumeGroupInfoReader>::m_instance;
+    if (!rec || !consumes) return;
+    for (uint32_t group : rec->consumeGroups) consumes->getConsumeGroupResourceData(int(group), type, failedOnly, out);
+}
+
+int Unit_Set::Unit_Set_getTrainCapsuleFacutlyDemand(uint32_t card, int kind, int) const
+{
+    if (kind != TrainEvolution && kind != TrainSkill && kind != TrainStar) return 0;
+    const Config::CapsuleFacultyTrainInfo* rec = Unit_Set_getTrainCapsuleFacutlyType(card, kind);
+    if (rec)
+        for (const auto& d : rec->demands)
+            if (d.faculty == KindLevel) return d.value;
+    return 0;
+}
+
+int Unit_Set::Unit_Set_getCardEvolutionUnitAppearance(uint32_t card) const
+{
+    const int generation = Unit_Set_getCardEvolutionGeneration(card);
+    return generation < 0 ? 0 : r_GetCardGenerationUnitAppearance(int(card), generation);
+}
+
+int Unit_Set::Unit_Set_getCardEvolutionRuleId(uint32_t card) const
+{
+    CapsuleFacultyTrainInfoReader* training = Tarvik::Module<CapsuleFacultyTrainInfoReader>::m_instance;
+    const int phase = Unit_Set_getCardPhase(card);
+    if (!training || phase < 0) return -1;
+    for (const Config::CapsuleFacultyTrainInfo& rec : training->records()) {
+        const bool forCard = std::find(rec.capsules.begin(), rec.capsules.end(), card) != rec.capsules.end();
+        const bool forPhase = std::find(rec.phases.begin(), rec.phases.end(), uint8_t(phase)) != rec.phases.end();
+        if (forCard && forPhase) return int(rec.id);
+    }
+    return -1;
+}
+
+int Unit_Set::Unit_Set_getCardFacultyLvupRuleId(uint32_t card, int kind) const
+{
+    CapsuleFacultyTrainInfoReader* training = Tarvik::Module<CapsuleFacultyTrainInfoReader>::m_instance;
+    if (!training || !Unit_Set_getCapsuleCarryStatusByType(card)) return -1;
+    const int level = facultyLevel(card, uint8_t(kind), 0);
+    for (const Config::CapsuleFacultyTrainInfo& rec : training->records()) {
+        const bool raises = std::any_of(rec.adjusts.begin(), rec.adjusts.end(),
+                                        [&](const Config::CapsuleBasicAdjust& a) { return a.faculty == kind; });
+        const bool demands = std::any_of(rec.demands.begin(), rec.demands.end(), [&](const Config::CapsuleBasicDemand& d) {
+            return d.faculty == kind && d.value == level;
+        });
+        if (raises && demands) return int(rec.id);
+    }
+    return -1;
+}
+
+std::vector<int> Unit_Set::Unit_Set_getAbsorbedCapsuleEvolutionPointList() const
+{
+    std::vector<int> out;
+    CapsuleInfoReader* capsules = Tarvik::Module<CapsuleInfoReader>::m_instance;
+    for (const auto& s : m_series) {
+        CapsuleIdParts id;
+        const bool split = capsules && Unit_Set_parseCapsuleId(uint32_t(s.card), id);
+        out.push_back(split ? capsules->getCapsuleEvolutionPoint(int(id.nake), s.phase) : 0);
+    }
+    return out;
+}
+
+std::vector<int> Unit_Set::Unit_Set_getAbsorbedCapsuleEvolutionPointTypeList() const
+{
+    std::vector<int> out;
+    FundTypeInfoReader* funds = Tarvik::Module<FundTypeInfoReader>::m_instance;
+    for (const auto& s : m_series) out.push_back(funds ? funds->getEvolutionPointFromCapsule(s.card) : -1);
+    return out;
 }
