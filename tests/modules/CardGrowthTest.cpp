@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(inject(431, card(serverId, id, 1, level, exp, skill)));
     }
 
-    TableFolder tables;
+    CardTableFolder tables;
     RecordingFixture f;
 };
 
@@ -234,4 +234,24 @@ TEST_F(CardGrowth, GlobalSettingsScaleAndCost)
         ASSERT_EQ(1u, cost.size()) << c.g;
         EXPECT_EQ((ResourceData{RESOURCE_FUND, 7, 0, c.total}), cost[0]) << c.g;
     }
+}
+
+TEST_F(CardGrowth, CraftCardsEvolveWhenEveryDemandGroupIsMet)
+{
+    tables.table("DemandGroupInfo.dat", {R"([1,"none",[]])", R"([2,"gold",[[5,7,100,4294967295]]])"});
+    tables.table("CapsuleFacultyTrainInfo.dat", {"[1,[13001001],[],[],[1],[4],[],[],[],[1],[],[]]",
+                                                 "[2,[13001002],[],[],[1],[4],[],[],[],[1,2],[],[]]"});
+    own(1, 13001001, 1, 0); // not a craft's card yet
+    EXPECT_TRUE(f.net.sent.empty());
+    tables.table("CraftInfo.dat", {"[29,0,1402,2,0,[[0,[]]],13001001]", "[30,0,1402,2,0,[[0,[]]],13001002]"});
+    own(1, 13001001, 1, 0);
+    ASSERT_EQ((std::vector<uint16_t>{479}), f.net.ids());
+    EXPECT_EQ((Bytes{1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}), f.net.sent[0].payload);
+    // Group 2 asks for gold the player is not known to hold: nothing is sent.
+    own(2, 13001002, 1, 0);
+    cards().Unit_Set_tryEvolutionCapsule(13001002);
+    EXPECT_EQ(1u, f.net.sent.size());
+    ASSERT_TRUE(inject(480, Wire().u16(0)));
+    EXPECT_EQ(13001001, cards().getLastTrainedCard());
+    EXPECT_EQ(0, cards().getLastTrainKind());
 }

@@ -56,7 +56,7 @@ protected:
     }
     Unit_Set& cards() { return *Unit_Set::getInstance(); }
 
-    TableFolder tables;
+    CardTableFolder tables;
     RecordingFixture f;
 };
 

@@ -55,16 +55,6 @@ public:
     // --- store (loading, changes, removal, reset) ---
     // Also marks the card list as not complete until 426 arrives.
     void Unit_Set_loadPlayerCapsule_Req();
-    // Whether a card of that type is owned with exactly that phase. The card
-    // store is not kept yet: no card is owned.
-    bool Unit_Set_bHasCard(int card, int phase) const
-    {
-        (void)card;
-        (void)phase;
-        return false;
-    }
-    // The card store is not built yet: no card evolves.
-    void Unit_Set_tryEvolutionCapsule(int) {}
     void Unit_Set_ZC_LoadPlayerCapsule_Ack();
     bool getCardsLoaded() const { return m_cardsLoaded; }
     void Unit_Set_ZC_CapsuleUpdated_Ntf(const std::vector<Proto::CapsuleCarryStatus>& statuses);
@@ -86,6 +76,7 @@ public:
     static bool Unit_Set_parseCapsuleId(uint32_t id, CapsuleIdParts& out);
     static int Unit_Set_getYangchengtexingID(int card) { return card; }
     std::vector<uint32_t> Unit_Set_getAllCard() const;
+    // Owned with exactly that phase.
     bool Unit_Set_bHasCard(uint32_t card, int phase) const;
     const Proto::CapsuleCarryStatus* Unit_Set_getCapsuleCarryStatusByType(uint32_t card) const;
     const Proto::CapsuleCarryStatus* Unit_Set_findCapsuleCarryStatusByServerID(uint64_t serverId) const;
