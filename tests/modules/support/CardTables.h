@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "config/codec/Json.h"
+#include "TableJson.h"
+#include "config/catalogue.h"
 #include "support/ModuleTables.h"
 
 namespace modtest {
@@ -26,8 +27,9 @@ public:
     void table(const std::string& name, std::initializer_list<const char*> rows)
     {
         std::vector<Config::Codec::Json> in;
-        for (const char* r : rows) in.push_back(Config::Codec::Json::parse(r));
-        std::ofstream(fullPathForFilename("config/" + name), std::ios::binary) << Config::findTableCodec(name)->generate(in);
+        for (const char* r : rows) in.push_back(Config::Codec::parseJson(r));
+        std::ofstream(fullPathForFilename("config/" + name), std::ios::binary)
+            << Config::Codec::generateTable(*Config::findTableCodec(name), in);
         m_written.push_back(name);
         ASSERT_EQ(0, ReaderManager::instance().reloadOneDat(name)) << name;
     }
