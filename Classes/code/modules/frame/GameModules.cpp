@@ -9,6 +9,7 @@
 #include "modules/others/Produce_Set.h"
 #include "modules/others/Quest_Set.h"
 #include "modules/others/Hint_Set.h"
+#include "modules/others/Chat_Set.h"
 #include "modules/others/SmallModules.h"
 #include "modules/others/Social_Set.h"
 #include "modules/others/Unit_Set.h"

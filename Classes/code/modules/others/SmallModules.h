@@ -33,12 +33,4 @@ public:
     void init() {}
 };
 
-class Chat_Set : public Tarvik::Singleton<Chat_Set> {
-public:
-    void init() {}
-    // True when any word of the mask-word table occurs in the text.
-    bool Chat_Set_IsHaveMaskWord(const std::string& text) const;
-    // out = text with the first occurrence of each table word replaced by
-    // "***" (rows in ascending id order); true when anything was replaced.
-    bool Chat_Set_MaskWord(const std::string& text, std::string& out) const;
-};
+// Chat_Set has its own source (Chat_Set.h).

@@ -43,6 +43,8 @@ public:
     void Social_Set_SC_queryFriend_Ack(const Proto::P_SC_queryFriend_Ack& ack);
     void Social_Set_SC_beInviteFriend_Ack(const Proto::P_SC_beInviteFriend_Ack& ack);
     const std::vector<Proto::FriendInfo>& getFriends() const { return m_friends; }
+    // The friend's details; the friend store is not built yet, so nobody is a friend.
+    bool Social_Set_getFriendInfo(uint32_t, Proto::FriendInfo&) const { return false; }
     const std::vector<Proto::FriendInfo>& getInvitedBy() const { return m_invitedBy; }
     const std::vector<uint32_t>& getGiftSent() const { return m_giftSent; }
 
