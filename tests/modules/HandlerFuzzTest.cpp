@@ -6,6 +6,7 @@
 #include <random>
 
 #include "framework/stream/Exceptions.h"
+#include "modules/battle/Competition_Set.h"
 #include "modules/frame/ProtoIds.h"
 #include "support/ModuleFixture.h"
 
@@ -17,7 +18,8 @@ const uint16_t kHandled[] = {139, 152, 310, 312, 317, 325, 331, 335, 337, 362, 3
                              372, 174, 314, 400, 401, 404, 505, 506, 508, 454, 458, 146, 405, 426, 438, 203, 195,
                              406, 408, 142, 413, 64, 476, 175, 246,
                              129, 414, 523, 524, 434, 447, 90, 163, 181, 183, 185, 237, 160, 170,
-                             431, 429, 480, 477, 474, 234, 235};
+                             431, 429, 480, 477, 474, 234, 235,
+                             164, 256, 257, 258, 259, 260, 263, 264, 265, 301, 302, 303};
 
 // Runs one message; true when it was accepted, false when the stream refused it.
 bool runHandler(uint16_t id, const Bytes& payload)
@@ -128,6 +130,57 @@ TEST(HandlerFuzz, CardAnswersAboveTheirCaps)
     }
     EXPECT_FALSE(runHandler(431, manyCards)); // 255 announced, 3 there
     for (uint8_t type : {8, 9, 255}) EXPECT_TRUE(runHandler(234, Wire().u16(0).u8(1).u8(type).u32(4))) << int(type);
+// The battle notifications' unions, every branch, cut at every byte: a cut
+// one is refused before anything is stored.
+TEST(HandlerFuzz, BattleUnionsAreStoredWholeOrNotAtAll)
+{
+    RecordingFixture f;
+    Competition_Set* battle = Competition_Set::getInstance();
+    std::vector<std::pair<uint16_t, Bytes>> seeds;
+    Wire position = Wire().u16(1).u16(2);
+    Bytes actions[] = {
+        Wire().u8(1).u8(4),                                  // attack
+        Wire().u8(2).u32(5).u32(6).u8(1).raw(position),      // skill at a position
+        Wire().u8(2).u32(5).u32(6).u8(2).u8(3),              // skill at a slot
+        Wire().u8(2).u32(5).u32(6).u8(9),                    // skill, other target kind
+        Wire().u8(7),                                        // other action kind
+    };
+    for (const Bytes& a : actions) {
+        seeds.push_back({256, Wire().u8(1).raw(position).u32(0).raw(a)});
+        seeds.push_back({303, Wire().u8(1).raw(position).raw(a)});
+    }
+    Bytes bodies[] = {
+        Wire().u8(17).u32(1).u32(2), Wire().u8(18).u32(1).u32(2), Wire().u8(1).u16(2), Wire().u8(1).u16(2),
+        Wire().u32(1).u32(2).u8(3).u32(4), Wire().u32(1).u8(2), Wire().u32(1).u32(2).u8(3).u32(4),
+        Wire().u32(1).u8(2), Wire().u8(1).u8(2).u8(0).u8(3), Wire().raw(position).u32(3), Wire(), Wire().u32(1),
+    };
+    for (uint8_t kind = 0; kind < 12; ++kind) {
+        Wire effect = Wire().u8(1).u8(kind).raw(bodies[kind]).u8(3).u8(0).u32(9).u32(0);
+        seeds.push_back({265, Wire().u8(1).raw(effect).u8(2).u8(2).u8(0).u32(5).u32(0).u8(1).u8(0)});
+    }
+    seeds.push_back({265, Wire().u8(1).u8(1).u8(8).u8(1).u8(2).u8(1).u8(0).u8(0).u8(0)}); // hit without quality
+    seeds.push_back({265, Wire().u8(1).u8(1).u8(200).u8(0).u8(0).u8(0)});                 // unknown kind
+    seeds.push_back({264, Wire().u16(0).u32(1).u8(1).u8(1).u8(0).raw(position).u32(5).u32(6).u32(7).u8(1).u32(8).u16(9)
+                              .str("N").u32(1).u32(2).u32(3).u32(4)});
+    seeds.push_back({258, Wire().u8(0).u8(1)});
+    seeds.push_back({260, Wire().u8(2).u8(2).u8(0).u32(5).u32(0).u8(4).u8(1)});
+    for (const auto& s : seeds) {
+        int before = battle->getReceiveCounter();
+        EXPECT_TRUE(runHandler(s.first, s.second)) << s.first;
+        EXPECT_EQ(battle->getReceiveCounter(), before + 1) << s.first;
+        for (size_t n = 0; n < s.second.size(); ++n) {
+            before = battle->getReceiveCounter();
+            bool accepted = runHandler(s.first, Bytes(s.second.begin(), s.second.begin() + long(n)));
+            EXPECT_EQ(battle->getReceiveCounter(), before + (accepted ? 1 : 0)) << s.first << " cut at " << n;
+        }
+    }
+    // Replaying whatever was stored runs to the end without trouble.
+    ASSERT_TRUE(runHandler(302, {}));
+    ASSERT_TRUE(runHandler(263, {}));
+    battle->Competition_Set_play();
+    for (int i = 0; i < 50 && battle->isPlaying(); ++i)
+        battle->update(0.05f);
+    EXPECT_FALSE(battle->isPlaying());
 }
 
 TEST(HandlerFuzz, RandomPayloadsOnlyEverEndInTheStreamError)

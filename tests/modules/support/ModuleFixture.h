@@ -27,6 +27,7 @@ struct RaisedEvent {
     GameEvents::Payload payload;
     int32_t value;
     std::map<std::string, std::string> params; // custom events: name -> bytes
+    int32_t second = 0, third = 0;              // three-number events
 };
 
 class RecordingSink : public GameEvents::Sink {
@@ -43,6 +44,15 @@ public:
         RaisedEvent copy = events.back();
         if (forward)
             forward->raise(space, type, payload, value);
+        if (onEvent)
+            onEvent(copy);
+    }
+    void raiseInts(int space, uint16_t type, int32_t a, int32_t b, int32_t c) override
+    {
+        events.push_back({space, type, GameEvents::Payload::INT, a, {}, b, c});
+        RaisedEvent copy = events.back();
+        if (forward)
+            forward->raiseInts(space, type, a, b, c);
         if (onEvent)
             onEvent(copy);
     }

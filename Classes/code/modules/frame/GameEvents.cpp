@@ -27,6 +27,12 @@ void raiseBool(int space, uint16_t type, bool value)
         g_sink->raise(space, type, Payload::BOOL, value ? 1 : 0);
 }
 
+void raiseInts(int space, uint16_t type, int32_t a, int32_t b, int32_t c)
+{
+    if (g_sink)
+        g_sink->raiseInts(space, type, a, b, c);
+}
+
 void raiseCustom(int space, uint16_t type, int32_t number, const ParamMap& params)
 {
     if (g_sink)

@@ -21,6 +21,13 @@ class Sink {
 public:
     virtual ~Sink() = default;
     virtual void raise(int space, uint16_t type, Payload payload, int32_t value) = 0;
+    // An event of three numbers (the battle's template action).
+    virtual void raiseInts(int space, uint16_t type, int32_t a, int32_t b, int32_t c)
+    {
+        (void)b;
+        (void)c;
+        raise(space, type, Payload::INT, a);
+    }
     // Pushes params as the current message parameters, raises the event with
     // the number, pops them after delivery.
     virtual void raiseCustom(int space, uint16_t type, int32_t number, const ParamMap& params) = 0;
@@ -43,6 +50,7 @@ Sink* getSink();
 void raise(int space, uint16_t type);
 void raiseInt(int space, uint16_t type, int32_t value);
 void raiseBool(int space, uint16_t type, bool value);
+void raiseInts(int space, uint16_t type, int32_t a, int32_t b, int32_t c);
 void raiseCustom(int space, uint16_t type, int32_t number, const ParamMap& params);
 void raiseCustomInGroup(const std::vector<int>& spaces, uint16_t type, int32_t number, const ParamMap& params,
                         const char* groupName);
@@ -52,7 +60,7 @@ void raiseCustomInGroup(const std::vector<int>& spaces, uint16_t type, int32_t n
 // Script spaces (controller ids) the modules address.
 namespace Space {
 enum : int {
-    LOGIN = 0, SDK_NOTICE = 1, EFFECT_A = 3, ERROR_HINT = 4, PAYMENT = 6, CARD = 9, CITY = 11, LOTTERY = 14,
+    LOGIN = 0, SDK_NOTICE = 1, BATTLE = 2, EFFECT_A = 3, ERROR_HINT = 4, PAYMENT = 6, CARD = 9, CITY = 11, LOTTERY = 14,
     SCRAMBLE = 15, EFFECT_B = 18, CUSTOM_DATA = 19, RANKING = 23, CHAT = 25
 };
 }
@@ -79,6 +87,17 @@ enum : uint16_t {
     CreateAccountSuccess = 1047,
     Logout = 1048,
     LoadingServerListFinished = 1049,
+    TemplateProcessCompetitionAction = 1051,
+    InitiativeProcessCompetitionModel = 1052,
+    CompetitionStart = 1053,
+    CompetitionOver = 1054,
+    RoleCompetitionMove = 1055,
+    CompetitionTurnBegin = 1056,
+    RoleCompetitionAttrAdd = 1057,
+    CompetitionActionBegin = 1058,
+    ProcessCompetitionAction = 1059,
+    CompetitionActionEnd = 1060,
+    CompetitionEffectPlaying = 1061,
     CompetitionEffectCustomMessage = 1062,
     ChapterLevelChallengeFail = 1065,
     ManualAbsorbeCapsuleSucceed = 1067,
@@ -91,6 +110,7 @@ enum : uint16_t {
     ResetCapsuleResult = 1074,
     FundToCapsuleExp = 1075,
     StartPrepareBattle = 1082,
+    PrepareBattleEnd = 1084,
     ScrambleChallengeCustomEventId = 1086,
     FundUpdate = 1094,
     CityCustomEventId = 1095,

@@ -34,6 +34,32 @@ bool deliver(int space, uint16_t type, int32_t value)
     }
 }
 
+// The three-number events; false for any other type.
+#define KELM_SEND3_NONE(type, name)
+#define KELM_SEND3_INT(type, name)
+#define KELM_SEND3_BOOL(type, name)
+#define KELM_SEND3_LABEL(type, name)
+#define KELM_SEND3_INTBOOL(type, name)
+#define KELM_SEND3_INT3(type, name)                                                                              \
+    case type: {                                                                                                 \
+        name##Msg m(a, b, c);                                                                                    \
+        CLuaController::ActiveSpaceMessage(space, &m);                                                           \
+        return true;                                                                                             \
+    }
+#define KELM_SEND3_1(type, name, kind) KELM_SEND3_##kind(type, name)
+#define KELM_SEND3_0(type, name, kind)
+
+bool deliverInts(int space, uint16_t type, int32_t a, int32_t b, int32_t c)
+{
+    switch (type) {
+#define QUIRA_EVENT(type, name, kind, spaces, hasMsg) KELM_SEND3_##hasMsg(type, name, kind)
+#include "script/event/QuiraEventCatalogue.def"
+#undef QUIRA_EVENT
+    default:
+        return false;
+    }
+}
+
 void deliverOrLog(int space, uint16_t type, int32_t value)
 {
     if (!deliver(space, type, value))
@@ -47,6 +73,12 @@ ScriptEventSink* g_instance = nullptr;
 void ScriptEventSink::raise(int space, uint16_t type, GameEvents::Payload, int32_t value)
 {
     deliverOrLog(space, type, value);
+}
+
+void ScriptEventSink::raiseInts(int space, uint16_t type, int32_t a, int32_t b, int32_t c)
+{
+    if (!deliverInts(space, type, a, b, c))
+        Tarvik::Log::instance().logerror_f("no three-number event message of type %u", unsigned(type));
 }
 
 void ScriptEventSink::raiseCustom(int space, uint16_t type, int32_t number, const GameEvents::ParamMap& params)

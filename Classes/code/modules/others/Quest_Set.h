@@ -69,6 +69,10 @@ public:
     float getCountdown() const { return m_countdown; }
     bool isRequestPending() const { return m_requestPending; }
 
+    // Seconds left of the preparation countdown that a granted battle starts;
+    // the battle's preparation ends once it is 0 or below.
+    float getPrepareCountdown() const { return m_countdown; }
+
 private:
     std::vector<Config::AwardItem> m_incomings;
     bool m_collecting = false;

@@ -1,0 +1,332 @@
+// Battle playback: a canned battle injected through the real handler table
+// and replayed into a recording battle space whose handlers add waits.
+#include <gtest/gtest.h>
+
+#include "config/codec/WriteArchive.h"
+#include "config/templates.h"
+#include "modules/battle/CompetitionTables.h"
+#include "modules/battle/Competition_Set.h"
+#include "script/task/DelayTaskGroupManage.h"
+#include "support/ModuleFixture.h"
+#include "support/ScriptSpaces.h"
+
+using namespace modtest;
+
+namespace {
+
+// Skill 500 plays model 11 (implement 7001); status 900 plays model 12
+// (implement 7002); skill 501 lists an implement without a record.
+class Tables : public CompetitionTables {
+public:
+    bool skillModelImplements(int skill, std::vector<uint32_t>& out) override
+    {
+        if (skill == 500)
+            out = {7001};
+        else if (skill == 501)
+            out = {7999};
+        else
+            return false;
+        return true;
+    }
+    bool statusModelImplements(int status, std::vector<uint32_t>& out) override
+    {
+        if (status != 900)
+            return false;
+        out = {7002};
+        return true;
+    }
+    bool implementModel(int implement, int& model) override
+    {
+        if (implement == 7001)
+            model = 11;
+        else if (implement == 7002)
+            model = 12;
+        else
+            return false;
+        return true;
+    }
+};
+
+Wire unit(uint8_t handle, uint8_t group, uint32_t hp)
+{
+    Wire w;
+    w.u8(handle).u8(group).u16(3).u16(0xFFFE).u32(hp).u32(40); // y is -2 read signed
+    w.u32(77).u8(1).u32(500).u16(2).str("Unit");
+    return w.u32(1).u32(2).u32(3).u32(4);
+}
+
+// A short battle: unit 1 casts skill 500 at slot 2; unit 2 is hit, loses hp
+// and dies; group 0 wins.
+void injectBattle()
+{
+    ASSERT_TRUE(inject(257, {}));
+    ASSERT_TRUE(inject(164, Wire().u32(31).u32(32)));
+    ASSERT_TRUE(inject(264, Wire().u16(0).u32(1).u8(2).raw(unit(1, 0, 100)).raw(unit(2, 1, 90))));
+    ASSERT_TRUE(inject(259, Wire().u32(1)));
+    ASSERT_TRUE(inject(303, Wire().u8(1).u16(0).u16(0).u8(2).u32(500).u32(3).u8(2).u8(2)));
+    ASSERT_TRUE(inject(256, Wire().u8(1).u16(0).u16(0).u32(0).u8(2).u32(500).u32(3).u8(2).u8(2)));
+    Wire skillCause = Wire().u8(2).u8(0).u32(500).u32(0);
+    Wire effects;
+    effects.u8(3);
+    effects.u8(2).u8(8).u8(0).u8(4).u8(0).u8(9).raw(skillCause).u8(0);          // hit, quality 9
+    effects.u8(2).u8(1).u8(17).u32(10).u32(80).raw(skillCause).u8(0);          // hp 90 -> 80
+    effects.u8(2).u8(10).raw(skillCause).u8(1).u8(3).u8(0).u32(900).u32(0);    // dies, status 900 rides along
+    ASSERT_TRUE(inject(265, effects));
+    ASSERT_TRUE(inject(260, Wire().u8(0)));
+    ASSERT_TRUE(inject(302, {}));
+    ASSERT_TRUE(inject(258, Wire().u8(0).u8(0)));
+    ASSERT_TRUE(inject(263, {}));
+}
+
+std::string trace(const std::vector<RaisedEvent>& events)
+{
+    std::string out;
+    for (const RaisedEvent& e : events) {
+        if (e.type == 1084)
+            continue; // the preparation end, not part of the replay
+        out += std::to_string(e.type);
+        if (e.type == 1051)
+            out += "(" + std::to_string(e.value) + "," + std::to_string(e.second) + "," + std::to_string(e.third) + ")";
+        else if (e.type == 1059)
+            out += "(" + std::to_string(e.value) + ")";
+        out += " ";
+    }
+    return out;
+}
+
+struct BattleFixture : RecordingFixture {
+    Tables tables;
+    Competition_Set* battle = Competition_Set::getInstance();
+    BattleFixture()
+    {
+        CompetitionTables::install(&tables);
+        // The battle scripts: a start takes a second, each template phase 2 a tenth.
+        sink.onEvent = [this](const RaisedEvent& e) {
+            if (e.type == 1053)
+                battle->Competition_Set_delayProcessNextCompetitionProto(1000);
+            if (e.type == 1051 && e.third == 2)
+                battle->Competition_Set_delayProcessNextCompetitionProto(100);
+        };
+    }
+    ~BattleFixture() { CompetitionTables::install(nullptr); }
+    // Frames of 50 ms until playback stops; the number of frames it took.
+    int playOut(int limit = 400)
+    {
+        int frames = 0;
+        while (battle->isPlaying() && frames < limit) {
+            battle->update(0.05f);
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+// Action begin; the affair's skill model; per effect (hit 8, hp loss 1, death 10)
+// the skill model with kind + 2, the death's status 900 riding along with
+// kind + 100; the affair end; the action end; the battle's end.
+const char* kBattleTrace = "1053 1056 1058 1051(11,0,0) 1051(11,0,1) 1051(11,0,2) "
+                           "1051(11,10,0) 1051(11,10,1) 1051(11,10,2) 1051(11,3,0) 1051(11,3,1) 1051(11,3,2) "
+                           "1051(11,12,0) 1051(11,12,1) 1051(11,12,2) 1051(12,110,0) 1051(12,110,1) 1051(12,110,2) "
+                           "1051(11,1,0) 1051(11,1,1) 1051(11,1,2) 1060 1054 ";
+
+TEST(Competition, ACannedBattlePlaysItsTraceStepByStepAndAgainOnReplay)
+{
+    BattleFixture f;
+    injectBattle();
+    EXPECT_EQ(f.battle->getReceiveCounter(), 11);
+    EXPECT_EQ(f.battle->Competition_Set_getSelfFormationID(), 31u);
+    f.sink.events.clear();
+    f.battle->update(0.05f);
+    // Not played yet; only the preparation end, the quest countdown being over.
+    EXPECT_EQ(f.sink.types(), (std::vector<uint16_t>{1084}));
+    f.sink.events.clear();
+
+    f.battle->Competition_Set_play();
+    f.battle->update(0.05f);
+    // Steps 0 and 1 show nothing; the start's second of waiting holds the rest.
+    EXPECT_EQ(trace(f.sink.events), "1053 ");
+    EXPECT_EQ(f.battle->Competition_Set_getCompetitionRoleParam(2, 6), (uint32_t)-2);
+    EXPECT_EQ(f.battle->Competition_Set_getCompetitionRoleParam(2, 8), 4u);
+    EXPECT_EQ(f.battle->Competition_Set_competitionAllHandle(), (std::vector<int>{1, 2}));
+    int frames = f.playOut();
+    EXPECT_EQ(trace(f.sink.events), kBattleTrace);
+    EXPECT_GE(frames, 20); // the waits paced it: 1 s, then 0.1 s per template action
+    EXPECT_EQ(f.battle->Competition_Set_getCompetitionRoleParam(2, 0), 80u);
+    EXPECT_EQ(f.battle->Competition_Set_getCompetitionAttrAddDValue(), -10);
+    EXPECT_EQ(f.battle->getHitQuality(), 9);
+    EXPECT_EQ(f.battle->Competition_Set_getCompetitionSkillHitPhase(), 1);
+    EXPECT_TRUE(f.battle->Competition_Set_getSelfIsWin());
+    EXPECT_TRUE(f.battle->isPaused());
+
+    f.sink.events.clear();
+    f.battle->Competition_Set_play();
+    f.playOut();
+    EXPECT_EQ(trace(f.sink.events), kBattleTrace);
+}
+
+TEST(Competition, ReceivingKeepsOneCounterAndABeginStartsAgain)
+{
+    BattleFixture f;
+    EXPECT_FALSE(f.battle->Competition_Set_getSelfIsWin());
+    ASSERT_TRUE(inject(259, Wire().u32(4)));
+    ASSERT_TRUE(inject(263, {}));
+    EXPECT_EQ(f.battle->getReceiveCounter(), 2);
+    EXPECT_TRUE(f.battle->isPreparationEndPending());
+    ASSERT_TRUE(inject(257, {}));
+    EXPECT_EQ(f.battle->getReceiveCounter(), 2);
+    EXPECT_FALSE(f.battle->isPreparationEndPending());
+    ASSERT_TRUE(inject(263, {}));
+    f.sink.events.clear();
+    f.battle->update(0.05f);
+    f.battle->update(0.05f);
+    ASSERT_EQ(f.sink.types(), (std::vector<uint16_t>{1084})); // once, into the preparation space
+    EXPECT_EQ(f.sink.events[0].space, 15);
+}
+
+TEST(Competition, PlaybackWaitsForAnActionEndAndStopsAtTheLastStoredStep)
+{
+    BattleFixture f;
+    ASSERT_TRUE(inject(257, {}));
+    ASSERT_TRUE(inject(259, Wire().u32(4)));
+    f.battle->Competition_Set_play();
+    f.battle->update(0.05f);
+    EXPECT_EQ(f.battle->getStep(), 0); // no action end stored: nothing advances
+    ASSERT_TRUE(inject(302, {}));
+    f.sink.events.clear();
+    f.battle->update(0.05f);
+    // Empty steps run in one frame up to the receive counter, and no further.
+    EXPECT_EQ(f.sink.types(), (std::vector<uint16_t>{1056, 1060}));
+    EXPECT_EQ(f.battle->getStep(), f.battle->getReceiveCounter());
+    EXPECT_TRUE(f.battle->isPlaying());
+    ASSERT_TRUE(inject(263, {}));
+    f.battle->update(0.05f);
+    EXPECT_EQ(trace(f.sink.events), "1056 1060 1054 ");
+}
+
+TEST(Competition, WaitsSpeedAndCustomTimes)
+{
+    BattleFixture f;
+    Competition_Set* b = f.battle;
+    b->Competition_Set_delayProcessNextCompetitionProto(800);
+    b->Competition_Set_setMultipleSpeed(0);
+    EXPECT_FLOAT_EQ(b->getWait(), 0.8f);
+    EXPECT_EQ(b->Competition_Set_getMultipleSpeed(), 1);
+    b->Competition_Set_setMultipleSpeed(2);
+    EXPECT_FLOAT_EQ(b->getWait(), 0.4f);
+    EXPECT_EQ(b->Competition_Set_getMultipleSpeed(), 2);
+
+    EXPECT_EQ(b->Competition_Set_getCompetitionCustomTime(3), 0);
+    b->Competition_Set_setCompetitionCustomTime(3, 500);
+    b->Competition_Set_setCompetitionCustomTime(3, 200);
+    EXPECT_EQ(b->Competition_Set_getCompetitionCustomTime(3), 500);
+    b->Competition_Set_setCompetitionCustomTime(3, 900);
+    EXPECT_EQ(b->Competition_Set_getCompetitionCustomTime(3), 900);
+}
+
+TEST(Competition, ScheduledModelEventsRaiseInTheirContext)
+{
+    BattleFixture f;
+    Competition_Set* b = f.battle;
+    ASSERT_TRUE(inject(257, {}));
+    ASSERT_TRUE(inject(303, Wire().u8(1).u16(0).u16(0).u8(2).u32(500).u32(3).u8(2).u8(2)));
+    ASSERT_TRUE(inject(302, {}));
+    ASSERT_TRUE(inject(264, Wire().u16(0).u32(1).u8(0)));
+    ASSERT_TRUE(inject(264, Wire().u16(0).u32(1).u8(0)));
+    b->Competition_Set_play();
+    f.sink.onEvent = [b](const RaisedEvent& e) {
+        if (e.type == 1058) {
+            b->Competition_Set_bespokeProcessCompetitionModel(0, 7001, {});
+            b->Competition_Set_bespokeProcessCompetitionModel(0, 7999, {}); // no record: dropped
+            b->Competition_Set_delayProcessNextCompetitionProto(10);
+        }
+        if (e.type == 1052) {
+            EXPECT_EQ(b->getCurrentSkill(), 500); // the context it was scheduled in
+        }
+    };
+    f.sink.events.clear();
+    b->update(0.05f);
+    b->update(0.05f);
+    EXPECT_EQ(f.sink.count(1052), 1);
+    ASSERT_NE(f.sink.last(1052), nullptr);
+    EXPECT_EQ(f.sink.last(1052)->value, 11);
+    EXPECT_EQ(b->getCurrentSkill(), -1); // restored after the action end
+}
+
+TEST(Competition, TheTrialBattleRequest)
+{
+    BattleFixture f;
+    UnitTemplateInfoReader* templates = Tarvik::Module<UnitTemplateInfoReader>::create();
+    Config::UnitTemplateInfo rec;
+    rec.id = 8;
+    rec.appearance = 66;
+    std::string table = Config::Codec::writeTable(std::vector<Config::UnitTemplateInfo>{rec});
+    ASSERT_TRUE(templates->load(table.data(), table.size(), "UnitTemplateInfo.dat"));
+
+    f.battle->Competition_Set_addTestUnit(4, 5, 8, 1);
+    f.battle->Competition_Set_addTestUnit(4, 5, 9, 1); // no template: nothing
+    f.battle->Competition_Set_test();
+    ASSERT_EQ(f.net.ids(), (std::vector<uint16_t>{262}));
+    Wire detail = Wire().u8(1).u8(1).u16(4).u16(5).u32(500).u32(50);
+    Wire want = Wire().u16(0).u8(0).u8(1).raw(detail).u32(8).u8(1).raw(detail).str("123");
+    want.u32(66).u8(0);
+    for (int i = 0; i < 17; ++i)
+        want.u32(10000);
+    EXPECT_EQ(f.net.sent[0].payload, Bytes(want));
+    f.battle->Competition_Set_test(); // the lists were emptied
+    EXPECT_EQ(f.net.sent[1].payload, Bytes(Wire().u16(0).u8(0).u8(0).u8(0)));
+    templates->clearData();
+}
+
+} // namespace
+
+namespace {
+
+// The battle space (controller id 2, type 2): its triggers note what they see
+// and make the start take a second through the module's wait.
+const char* kBattleScript = R"(
+seen = ""
+local function on(name, text, wait)
+  _G[name .. "_Conditions"] = function() return true end
+  _G[name .. "_Actions"] = function()
+    seen = seen .. text .. " "
+    if wait then AddWait(wait) end
+  end
+end
+on("start", "1053", 1000) on("turn", "1056") on("act", "1058") on("done", "1060") on("over", "1054")
+function main()
+  TriggerRegisterEvCompetitionStartEvent("start", "e1")
+  TriggerRegisterEvCompetitionTurnBeginEvent("turn", "e2")
+  TriggerRegisterEvCompetitionActionBeginEvent("act", "e3")
+  TriggerRegisterEvCompetitionActionEndEvent("done", "e4")
+  TriggerRegisterEvCompetitionOverEvent("over", "e5")
+end
+)";
+
+int addWait(lua_State* L)
+{
+    Competition_Set::getInstance()->Competition_Set_delayProcessNextCompetitionProto((int)lua_tointeger(L, 1));
+    return 0;
+}
+
+TEST(Competition, ARealBattleSpacePacesThePlayback)
+{
+    BattleFixture f;
+    f.sink.onEvent = nullptr;
+    ScriptSpaces spaces;
+    f.sink.forward = &spaces.sink;
+    QuiraSpace* battleSpace = spaces.make("battle", kBattleScript, 2, 2);
+    ASSERT_NE(battleSpace, nullptr);
+    lua_register(battleSpace->getLuaState(), "AddWait", &addWait);
+    injectBattle();
+    f.battle->Competition_Set_play();
+    f.battle->update(0.05f);
+    EXPECT_EQ(ScriptSpaces::seen(battleSpace), "1053 ");
+    for (int i = 0; i < 19; ++i)
+        f.battle->update(0.05f);
+    EXPECT_EQ(ScriptSpaces::seen(battleSpace), "1053 "); // a second not yet over
+    f.playOut();
+    EXPECT_EQ(ScriptSpaces::seen(battleSpace), "1053 1056 1058 1060 1054 ");
+    f.sink.forward = nullptr;
+}
+
+} // namespace
