@@ -23,6 +23,8 @@ class Texture2D;
 
 class QuiraMessage;
 class UIShellHooks;
+class Armature;
+class Bone;
 class JXButton;
 
 class UIManager : public Tarvik::Singleton<UIManager>, public KDTimerSink {
@@ -151,9 +153,15 @@ public:
     void createLayer(const char* name, const char* father, const char* colorName, int w, int h);
     void createUINodeProgressTimerByResourceTag(const char* name, const char* father, const char* style);
     void createParticleSystem(const char* name, const char* father, const char* particleFile);
-    // Armatures come later; until then the command makes nothing.
+    // Armatures (kind 4): the skeleton file is loaded once; pictures from the
+    // atlas (plist with texture), or from a character atlas whose frame names
+    // carry the atlas name. The big and off-colour forms are made hidden.
     void createArmature(const char* name, const char* father, const char* armature, const char* xml,
                         const char* plist, const char* texture, float scale);
+    void createBigArmature(const char* name, const char* father, const char* armature, const char* xml,
+                           const char* folder, const char* second, const char* atlas, float scale);
+    void createOffColorArmature(const char* name, const char* father, const char* armature, const char* xml,
+                                const char* folder, const char* base, const char* atlas, float scale);
     void createScrollView(const char* name, const char* father, int viewW, int viewH, const char* style,
                           int contentW, int contentH);
     void createInputLabel(const char* name, const char* father, const char* fontName, float size, int w, int h);
@@ -231,6 +239,31 @@ public:
     void setInputLabelPassword(const char* name);
     void setInputLabelLimit(const char* name, int count);
 
+    // ---- armature services
+    // The armature registered under the name, or null.
+    Armature* armatureOf(const char* name);
+    // Hangs the UI node on a bone, above its picture (or below it, the under
+    // form), at a grid point of the bone display plus an offset in thousandths.
+    void attachUIToBone(const char* uiName, const char* armatureName, const char* boneName);
+    void attachUINodeToBoneAndPoint(const char* uiName, const char* armatureName, const char* boneName, int code,
+                                    int offsetX, int offsetY);
+    void attachUnderUINodeToBoneAndPoint(const char* uiName, const char* armatureName, const char* boneName,
+                                         int code, int offsetX, int offsetY);
+    void playTo(const char* name, const char* animation, bool loop, bool replay);
+    // Plays the movement count times in ms milliseconds (scaled for battle
+    // playback); the character-action form resolves its movement name first.
+    // A time of 0 or less keeps the current speed.
+    void playArmatureMovementTimed(Armature* armature, const char* animation, int ms, int count, bool flag,
+                                   bool replay);
+    int GetArmatureTime(const char* name, const char* animation);
+    void setArmatureAnimationVelocity(const char* name, int percent);
+    void setMultiSpeed(const char* name, int speed);
+    int getMultipleSpeed();
+    void setArmatureScale(const char* name, bool yAxis, int percent);
+    void playListFrame(const char* name, int frameMs, int repeat, bool forever);
+    // Frames of "char/<folder>/<atlas>.plist" cached as "<atlas>_<key>".
+    void addSpriteFramesWithFile(const char* folder, const char* baseName, const char* atlasName);
+
     // ---- fields the loading screen uses (kept here; its steps come later)
     int loadingId = 0;
     float loadingDelay = -1.0f;
@@ -246,6 +279,11 @@ private:
     void applyAnswerPriority(UINodeInfo* info, int priority);
     void addToFather(engine::Node* child, engine::Node* father, const char* name, int type, const char* fatherName);
     JXButton* buttonOf(const char* name);
+    void registerArmature(const char* name, const char* father, const char* armature, const char* imagePath,
+                          float pictureScale, bool hidden, float scale);
+    Bone* boneFor(const char* uiName, const char* armatureName, const char* boneName, engine::Node*& ui);
+    void attachToBoneDisplay(const char* uiName, const char* armatureName, const char* boneName, int code,
+                             int offsetX, int offsetY, bool under);
 
     std::vector<Tarvik::TinyBinary> curCustomData;
     std::string curCustomMouseUINode;

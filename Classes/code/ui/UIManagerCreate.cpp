@@ -365,7 +365,6 @@ void UIManager::createParticleSystem(const char*, const char*, const char*)
 }
 
 // Armatures come with the skeletal armature; until then no node is made.
-void UIManager::createArmature(const char*, const char*, const char*, const char*, const char*, const char*, float) {}
 
 void UIManager::createScrollView(const char* name, const char* father, int viewW, int viewH, const char* style,
                                  int contentW, int contentH)

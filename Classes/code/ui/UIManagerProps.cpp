@@ -9,6 +9,8 @@
 #include "framework/service/Module.h"
 #include "ui/UIFactories.h"
 #include "ui/UIManager.h"
+
+#include "armature/Armature.h"
 #include "ui/input/JXRZTextFieldTTFWithCursor.h"
 #include "ui/widgets/JXButton.h"
 #include "ui/widgets/JXGraySprite.h"
@@ -191,8 +193,11 @@ void UIManager::setColor(const char* name, int r, int g, int b)
     UINodeInfo* info = getNodeInfoFromName(name);
     if (info == nullptr || info->node == nullptr)
         return;
+    engine::Color3B c((uint8_t)r, (uint8_t)g, (uint8_t)b);
     if (info->nodeType == UI_TYPE_LABEL || info->nodeType == UI_TYPE_SPRITE)
-        info->node->setColor(engine::Color3B((uint8_t)r, (uint8_t)g, (uint8_t)b));
+        info->node->setColor(c);
+    else if (Armature* a = armatureOf(name))
+        a->setBoneColor(c);
 }
 
 void UIManager::setOpacity(const char* name, int a)
@@ -202,6 +207,8 @@ void UIManager::setOpacity(const char* name, int a)
         return;
     if (info->nodeType == UI_TYPE_SPRITE || info->nodeType == UI_TYPE_BUTTON)
         info->node->setOpacity((uint8_t)a);
+    else if (Armature* armature = armatureOf(name))
+        armature->setBoneAlpha(a);
 }
 
 void UIManager::setLabelColor(const char* name, const char* colorName)
@@ -213,6 +220,9 @@ void UIManager::setLabelColor(const char* name, const char* colorName)
     if (info->nodeType == UI_TYPE_LABEL || info->nodeType == UI_TYPE_SPRITE || info->nodeType == UI_TYPE_INPUT) {
         info->node->setColor(engine::Color3B((uint8_t)c->red, (uint8_t)c->green, (uint8_t)c->blue));
         info->node->setOpacity((uint8_t)c->alpha);
+    } else if (Armature* a = armatureOf(name)) {
+        a->setBoneColor(engine::Color3B((uint8_t)c->red, (uint8_t)c->green, (uint8_t)c->blue));
+        a->setBoneAlpha((uint8_t)c->alpha);
     }
 }
 
@@ -221,9 +231,12 @@ void UIManager::setSpriteState(const char* name, int state)
     UINodeInfo* info = getNodeInfoFromName(name);
     if (JXGraySprite* s = as<JXGraySprite>(info, UI_TYPE_SPRITE))
         s->setSpriteState(state);
-    else if (JXButton* b = as<JXButton>(info, UI_TYPE_BUTTON))
+    else if (JXButton* b = as<JXButton>(info, UI_TYPE_BUTTON)) {
         if (state == 0 || state == 1)
             b->setGray(state == 1);
+    } else if (Armature* a = armatureOf(name)) {
+        a->setBoneState(state);
+    }
 }
 
 void UIManager::setSpriteBlendFunc(const char* name, int mode, int)
