@@ -130,6 +130,8 @@ TEST(HandlerFuzz, CardAnswersAboveTheirCaps)
     }
     EXPECT_FALSE(runHandler(431, manyCards)); // 255 announced, 3 there
     for (uint8_t type : {8, 9, 255}) EXPECT_TRUE(runHandler(234, Wire().u16(0).u8(1).u8(type).u32(4))) << int(type);
+}
+
 // The battle notifications' unions, every branch, cut at every byte: a cut
 // one is refused before anything is stored.
 TEST(HandlerFuzz, BattleUnionsAreStoredWholeOrNotAtAll)
