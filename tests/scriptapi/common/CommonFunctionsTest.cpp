@@ -19,15 +19,9 @@
 
 namespace {
 
-// A gateway session that keeps what the modules send.
-class RecordingNet : public NetMessage {
-public:
-    RecordingNet() : NetMessage(c2g.data(), g2c.data()) {}
-    bool sendMessage(const Tarvik::Message& m) override
-    {
-        sent.emplace_back(m.getID(), std::string(m.getPayload(), m.getPayload() + m.getPayloadSize()));
-        return true;
-    }
+// Key buffers of the test session: a base of its own, so they exist before the
+// session is built over them.
+struct TestKeys {
     static std::vector<uint8_t> bytes(size_t n)
     {
         std::vector<uint8_t> b(n);
@@ -36,6 +30,17 @@ public:
         return b;
     }
     std::vector<uint8_t> c2g = bytes(574), g2c = bytes(695);
+};
+
+// A gateway session that keeps what the modules send.
+class RecordingNet : private TestKeys, public NetMessage {
+public:
+    RecordingNet() : TestKeys(), NetMessage(c2g.data(), g2c.data()) {}
+    bool sendMessage(const Tarvik::Message& m) override
+    {
+        sent.emplace_back(m.getID(), std::string(m.getPayload(), m.getPayload() + m.getPayloadSize()));
+        return true;
+    }
     std::vector<std::pair<uint16_t, std::string>> sent;
 };
 
