@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/EngineLog.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
+#include "framework/log/Log.h"
 #include "jni/entry/BridgeLaunchHost.h"
 #include "modules/login/Login_Set.h"
 #include "script/controller/CLuaController.h"
@@ -165,6 +167,27 @@ struct NoopTask : FDelayTask {
     CHECK_OR_EXIT(eval(space, "GetAccount()") == "player one", 3);
     CHECK_OR_EXIT(eval(space, "GetPassword()") == "S3cret-pw", 4);
     std::_Exit(0);
+}
+
+[[noreturn]] void engineLineInTheGameLog(const std::string& folder)
+{
+    startOver(folder);
+    Tarvik::Log::instance().setEcho(false);
+    Tarvik::Log::instance().setFileAbsolutePath(folder);
+    engine::engineLog("engine line %d", 7);
+    std::string all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) all += readAll(entry.path().string());
+    CHECK_OR_EXIT(all.find("[INFO] engine line 7") != std::string::npos, 2);
+    std::_Exit(0);
+}
+
+TEST(StartupWiring, EngineLinesGoToTheGameLog)
+{
+    const std::string folder = makeFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EXIT(engineLineInTheGameLog(folder), ::testing::ExitedWithCode(0), "");
+    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 TEST(StartupWiring, TheExitDialogAndTheDownloadPageReachTheScripts)

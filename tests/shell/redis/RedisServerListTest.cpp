@@ -90,6 +90,7 @@ public:
     }
     ~RedisServer()
     {
+        closeAdmin();
         if (m_pid > 0) {
             ::kill(m_pid, SIGTERM);
             ::waitpid(m_pid, nullptr, 0);

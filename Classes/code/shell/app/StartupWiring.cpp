@@ -6,6 +6,7 @@
 #include "engine/EngineLog.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
+#include "framework/log/Log.h"
 #include "framework/net/NetMessage.h"
 #include "framework/service/Settings.h"
 #include "modules/cards/ModuleTableServices.h"
@@ -134,6 +135,9 @@ void wireShell(WorldLinks* upper)
     static ShellPatchStarter patchStarter;
     static ShellWorldLinks links;
     static ModuleTableServices tableServices;
+    // The engine's own lines (asserts, message boxes, file and socket
+    // failures) join the game's log rather than a bare stderr.
+    engine::setLogHook([](const std::string& line) { Tarvik::Log::instance().loginfo_f("%s", line.c_str()); });
     Config::setConfigHost(&configHost);
     Config::setServices(&tableServices);
     setLoginConfigSource(&configSource);
