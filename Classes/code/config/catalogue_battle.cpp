@@ -1,0 +1,22 @@
+#include "config/catalogue_group.h"
+
+#include "config/competition.h"
+#include "config/raids.h"
+#include "config/templates.h"
+
+namespace Config {
+
+// Battles: hit events, competition models, raids and unit templates.
+std::vector<CatalogueEntry> battleReaders()
+{
+    return {
+        KELM_CATALOGUE_READER(HitEventInfoReader, HitEventInfo),
+        KELM_CATALOGUE_READER(CompetitionModelReader, CompetitionModel),
+        KELM_CATALOGUE_READER(RankingScrambleInfoReader, RankingScrambleInfo),
+        KELM_CATALOGUE_READER(CombatEngageRuleInfoReader, CombatEngageRuleInfo),
+        KELM_CATALOGUE_READER(UnitTemplateInfoReader, UnitTemplateInfo),
+        KELM_CATALOGUE_READER(DeployTemplateInfoReader, DeployTemplateInfo),
+    };
+}
+
+} // namespace Config
