@@ -133,6 +133,8 @@ TEST(Catalogue, RecordLayouts)
         {"MusicInfo.dat", "u32 str str"},
         {"SoundEffectInfo.dat", "u32 str str"},
         {"defaultLayer.dat", "u32 str u32"},
+        {"TownInfo.dat", "u32 u32"},
+        {"loadingInfo.dat", "u32 str"},
         {"ConfigInfo.dat", "u32 str str str str str str str str str str str str str str str"},
         {"ServerInfo.dat", "u32 u32"},
         {"HitEventInfo.dat", "u8 u8 u8 u8 u8 u8"},

@@ -1,10 +1,12 @@
 #include "config/catalogue_group.h"
 
+#include "config/loading.h"
 #include "config/presentation.h"
+#include "config/towns.h"
 
 namespace Config {
 
-// Scene layers, UI resources, effects and audio.
+// Scene layers, UI resources, effects and audio, town names and loading screens.
 std::vector<CatalogueEntry> presentationReaders()
 {
     return {
@@ -17,6 +19,8 @@ std::vector<CatalogueEntry> presentationReaders()
         KELM_CATALOGUE_READER(PictureFontInfoReader, PictureFontInfo),
         KELM_CATALOGUE_READER(MusicInfoReader, MusicInfo),
         KELM_CATALOGUE_READER(SoundEffectInfoReader, SoundEffectInfo),
+        KELM_CATALOGUE_READER(TownInfoReader, TownInfo),
+        KELM_CATALOGUE_READER(LoadingInfoReader, loadingInfo),
     };
 }
 
