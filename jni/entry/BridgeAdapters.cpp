@@ -1,5 +1,7 @@
 #include "jni/entry/BridgeAdapters.h"
 
+#include "engine/Director.h"
+#include "engine/Scene.h"
 #include "jni/bridge/BridgeModules.h"
 #include "jni/bridge/JavaCalls.h"
 #include "modules/frame/JavaSideCalls.h"
@@ -71,6 +73,10 @@ public:
     bool isPatching() override { return PatchAsynManager::getGlobalManager().isPatching(); }
     void onBackKeyDown() override { ::onBackKeyDown(); }
     void forceLog(const char* text) override { forceLogExF("%s", text); }
+    void replaceRootScene() override
+    {
+        if (engine::Scene* scene = LoskarWorld::scene()) engine::Director::getInstance()->replaceScene(scene);
+    }
 };
 
 }  // namespace

@@ -349,7 +349,7 @@ void UIManager::update(float dt)
         if (info->nodeType == UI_TYPE_BUTTON && info->fCurDelayTime > 0)
             info->fCurDelayTime -= dt;
     }
-    // The loading-screen steps come with the loading screen.
+    updateLoading(dt);
 }
 
 JXButton* UIManager::buttonOf(const char* name)

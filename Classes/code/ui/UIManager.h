@@ -264,7 +264,12 @@ public:
     // Frames of "char/<folder>/<atlas>.plist" cached as "<atlas>_<key>".
     void addSpriteFramesWithFile(const char* folder, const char* baseName, const char* atlasName);
 
-    // ---- fields the loading screen uses (kept here; its steps come later)
+    // ---- loading screen
+    // Arms the loading screen with a loadingInfo id; the next update builds it.
+    void enterLoading(int id);
+    // Throws the whole UI away and replaces the scene with a new root world.
+    UIManager& clearAll();
+
     int loadingId = 0;
     float loadingDelay = -1.0f;
     bool loadingPending = false;
@@ -274,6 +279,8 @@ public:
 private:
     friend class UIManagerTestAccess;
     void onNodeDestroyed(engine::Node* node);
+    void updateLoading(float dt);
+    void showLoadingScreen();
     void sendMouseEvent(const char* name, int eventId);
     void controlEvent(engine::Ref* sender, int code);
     void applyAnswerPriority(UINodeInfo* info, int priority);

@@ -17,6 +17,9 @@ public:
     virtual bool isPatching() { return false; }
     // Hands the back key to the Java side.
     virtual void onBackKeyDown() {}
+    // Replaces the running scene with a new root world scene; the new world is
+    // the base at once (its root layers exist when the UI was cleared).
+    virtual void replaceRootScene() {}
     // Appends one line to the forced log (Kelm.log).
     virtual void forceLog(const char* text) { (void)text; }
 };

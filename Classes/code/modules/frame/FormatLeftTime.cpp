@@ -1,4 +1,4 @@
-#include "scriptapi/system/FormatLeftTime.h"
+#include "modules/frame/FormatLeftTime.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
 #include "scriptapi/host/QuiraApiHost.h"
-#include "scriptapi/system/FormatLeftTime.h"
+#include "modules/frame/FormatLeftTime.h"
 #include "ui/UIManager.h"
 
 namespace {

@@ -235,10 +235,4 @@ void op_CreateHeadRole2(const std::string& name, const std::string& parent, cons
 void op_RemoveUINode(const std::string& name, const bool& removeSelf) { ui().removeUINode(c(name), removeSelf); }
 
 // Arms the loading screen; the UI manager runs its steps from its per-frame update.
-void op_EnterLoading(const int& loadingId)
-{
-    UIManager& m = ui();
-    m.loadingId = loadingId;
-    m.loadingDelay = 0.5f;
-    m.loadingPending = true;
-}
+void op_EnterLoading(const int& loadingId) { ui().enterLoading(loadingId); }
