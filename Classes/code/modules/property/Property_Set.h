@@ -79,6 +79,8 @@ public:
     void Property_Set_addRoleProperty(int id, int delta);
     // The property is announced (1109) at the next update.
     void Property_Set_rolePropertyUpdate(int id) { m_changedProperties.insert(id); }
+    // The property whose change (1109) is being announced; 0 before the first one.
+    int Property_Set_getCurProperty() const { return m_lastAnnouncedProperty; }
     void Property_Set_addCraftRoleProperty(int craft, int level);
     void Property_Set_removeCraftRoleProperty(int craft, int level);
     int Property_Set_getCraftBuildingToStorkFundValue(int craft, int fund, bool next);

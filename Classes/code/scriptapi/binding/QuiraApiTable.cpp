@@ -16,6 +16,12 @@ const QuiraApiTable& globalApiTable();
 const QuiraApiTable& hintApiTable();
 const QuiraApiTable& systemApiTable();
 const QuiraApiTable& loginApiTable();
+const QuiraApiTable& playerApiTable();
+const QuiraApiTable& catalogueApiTable();
+const QuiraApiTable& battlePlaybackApiTable();
+const QuiraApiTable& battleQueryApiTable();
+const QuiraApiTable& lotteryApiTable();
+const QuiraApiTable& achievementApiTable();
 
 static_assert((QS_ALL & QS_FORMULA) == 0, "no script API function goes to the formula space");
 
@@ -25,6 +31,8 @@ const std::vector<QuiraApiTable>& scriptApiTables()
         packingApiTable(), queueApiTable(),  messageApiTable(), uiNodeApiTable(), uiAnimationApiTable(),
         frameListApiTable(), systemApiTable(), loginApiTable(), soundApiTable(),  timerApiTable(),
         globalApiTable(),  hintApiTable(),
+        playerApiTable(), catalogueApiTable(), battlePlaybackApiTable(), battleQueryApiTable(),
+        lotteryApiTable(), achievementApiTable(),
     };
     return tables;
 }

@@ -63,14 +63,6 @@ public:
     virtual int chatNoticeType() { return 0; }
     virtual std::vector<std::string> chatNotice() { return {}; }
     virtual void questChallengeChapter(int levelId) { (void)levelId; }
-    virtual void competitionAddTestUnit(uint16_t a, uint16_t b, uint32_t templateId, uint8_t d)
-    {
-        (void)a;
-        (void)b;
-        (void)templateId;
-        (void)d;
-    }
-    virtual void competitionBeginTest() {}
 
     // ---- UI manager ----
     // The values of the last UI custom event (the UI manager keeps them).

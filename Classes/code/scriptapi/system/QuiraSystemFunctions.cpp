@@ -2,6 +2,7 @@
 #include <cctype>
 #include <string>
 
+#include "modules/battle/Competition_Set.h"
 #include "modules/login/Login_Set.h"
 #include "script/api/CommonLog.h"
 #include "scriptapi/binding/QuiraApiTable.h"
@@ -108,7 +109,6 @@ QUIRA_HOST_CALL(HorvuLogin, doLogin)
 QUIRA_HOST_CALL(HorvuLogout, logout)
 QUIRA_HOST_CALL(HorvuUpdateLevel, updateLevel)
 QUIRA_HOST_CALL(HorvuExitGame, exitgame)
-QUIRA_HOST_CALL(CompetitionBeginTest, competitionBeginTest)
 #undef QUIRA_HOST_CALL
 
 void r_DataEyeSet_New(lua_State* L, const int& a, const int& b, const unsigned& c, const int& d)
@@ -217,13 +217,20 @@ void r_fighttest(lua_State* L, const int& levelId)
 }
 QUIRA_API(fighttest)
 
-void r_competitionTestAddUnit(lua_State* L, const int& a, const int& b, const int& templateId, const int& d)
+void r_competitionTestAddUnit(lua_State* L, const int& x, const int& y, const int& templateId, const int& group)
 {
     (void)L;
-    quiraApiHost().competitionAddTestUnit(static_cast<uint16_t>(a), static_cast<uint16_t>(b),
-                                          static_cast<uint32_t>(templateId), static_cast<uint8_t>(d));
+    Competition_Set::getInstance()->Competition_Set_addTestUnit(x, y, templateId, group);
 }
 QUIRA_API(competitionTestAddUnit)
+
+// The trial battle (262) of the units added so far.
+void r_CompetitionBeginTest(lua_State* L)
+{
+    (void)L;
+    Competition_Set::getInstance()->Competition_Set_test();
+}
+QUIRA_API(CompetitionBeginTest)
 
 namespace {
 #define E(Name) {#Name, QS_ALL, &l_##Name}

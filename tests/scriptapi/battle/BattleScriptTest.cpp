@@ -1,0 +1,218 @@
+// Battle scripts over a battle fed through the real handlers: the battle space reads each
+// replayed step, paces the playback and plays effects whose commands wait scaled by the
+// battle speed.
+#include "../support/ApiTest.h"
+
+#include <memory>
+
+#include "config/templates.h"
+#include "modules/battle/Competition_Set.h"
+#include "modules/frame/ScriptEventSink.h"
+#include "modules/support/CannedBattle.h"
+
+using namespace modtest;
+
+namespace {
+
+const char* kBattleScript = R"(
+trace = ""
+function add(s) trace = trace .. s .. " " end
+function always() return true end
+function on(name, register, ...)
+  register(name, name .. "Ev", ...)
+  _G[name .. "_Conditions"] = always
+end
+on("start", TriggerRegisterEvCompetitionStartEvent)
+function start_Actions()
+  local parts = {}
+  for _, h in ipairs(CompetitionAllHandle()) do
+    parts[#parts + 1] = table.concat({h, GetCompetitionUnuitGroup(h), tostring(GetCompetitionUnitIsSelf(h)),
+      GetCompetitionRoleParam(h, 0), GetCompetitionRoleParam(h, 6), GetCompetitionRoleParam(h, 4),
+      GetCompetitionUnitAppearanceId(h), "'" .. GetCompetitionRoleNickName(h) .. "'"}, ":")
+  end
+  add("start[" .. table.concat(parts, ",") .. "]" .. GetCurCompetitionEventSkillPromoter())
+  delayProcessNextCompetitionProto(1000)
+end
+on("turn", TriggerRegisterEvCompetitionTurnBeginEvent)
+function turn_Actions() add("turn" .. GetCompetitionTurn()) end
+on("act", TriggerRegisterEvCompetitionActionBeginEvent)
+function act_Actions() add("act" .. GetCurCompetitionEventSkillPromoter() .. "/" .. GetCompetitonSkillTarget()) end
+on("hit", TriggerRegisterEvTemplateProcessCompetitionActionEvent, 11, 10, 0)
+function hit_Actions()
+  local bits = ""
+  for _, n in ipairs({0, 1, 3, 31, 32, 255, 256, 259, -256}) do bits = bits .. (GetHasHitQuality(n) and "1" or "0") end
+  add("hit" .. GetHitQuality() .. "/" .. GetHitResult() .. "/" .. GetHitEventType() .. "/" .. bits ..
+      "/" .. GetCompetitionSkillPhase() .. "." .. GetCompetitionSkillHitPhase())
+end
+on("attr", TriggerRegisterEvTemplateProcessCompetitionActionEvent, 11, 3, 0)
+function attr_Actions()
+  add("attr" .. GetCompetitionAttrAddType() .. "/" .. GetCompetitionAttrAddDValue() .. "/" ..
+      GetCompetitionAttrOperateValue() .. "/" .. GetCurEventPromoter())
+end
+on("dies", TriggerRegisterEvTemplateProcessCompetitionActionEvent, 12, 110, 0)
+function dies_Actions() add("status" .. GetCurStatus()) end
+on("actEnd", TriggerRegisterEvCompetitionActionEndEvent)
+function actEnd_Actions() add("end" .. GetCurStatus()) end
+on("over", TriggerRegisterEvCompetitionOverEvent)
+function over_Actions() add("over" .. tostring(GetSelfIsWin())) end
+)";
+
+// The effect space: effect 5 reads its values and slows the playback after 500 ms of
+// battle time.
+const char* kEffectScript = R"(
+seen = ""
+function always() return true end
+TriggerRegisterEvCompetitionEffectPlayingEvent("fx", "fxEv", 5)
+fx_Conditions = always
+function fx_Actions()
+  for _, v in ipairs(GetCompetitionEffectPlayData()) do seen = seen .. EncryptDataToInt(v) .. ";" end
+  SetCompetitionMultipleSpeed(500, 3)
+  SetAnimationMultiSpeed(500, "nobody", 2)
+end
+)";
+
+class BattleScriptTest : public ApiTest {
+protected:
+    void SetUp() override
+    {
+        ApiTest::SetUp();
+        seams.reset(new RecordingFixture());
+        seams->sink.forward = &scripts;
+        CompetitionTables::install(&tables);
+        ui = space(0, "BattleUI", 1);
+        fight = space(2, "Competition", 2);
+        effects = space(3, "CompetitionUI", 3);
+        ASSERT_EQ(run(fight, kBattleScript), "");
+        ASSERT_EQ(run(effects, kEffectScript), "");
+    }
+    void TearDown() override
+    {
+        CompetitionTables::install(nullptr);
+        DelayTaskGroupManage::getInstance()->setCurCompetitionAccelerate(100);
+        seams.reset();
+        ApiTest::TearDown();
+    }
+    // 50 ms frames until the playback stops; the frames it took.
+    int playOut(int limit = 400)
+    {
+        Competition_Set* battle = Competition_Set::getInstance();
+        int frames = 0;
+        while (battle->isPlaying() && !battle->isPaused() && frames < limit) {
+            battle->update(0.05f);
+            ++frames;
+        }
+        return frames;
+    }
+
+    QuiraSpace* card() { return space(5, "Card", 5); }
+
+    std::unique_ptr<RecordingFixture> seams;
+    ScriptEventSink scripts;
+    CannedBattleTables tables;
+    QuiraSpace* ui = nullptr;
+    QuiraSpace* fight = nullptr;
+    QuiraSpace* effects = nullptr;
+};
+
+const char* kTrace = "start[1:0:true:100:-2:0:77:'',2:1:false:90:-2:0:77:'']-1 turn1 act1/2 "
+                     "hit9/0/4/101000111/1.1 attr0/-10/10/2 status900 end-1 overtrue ";
+
+TEST_F(BattleScriptTest, ScriptsReadEveryStepOfAReplayAndPaceIt)
+{
+    injectBattle();
+    ASSERT_EQ(run(ui, "StartBattleReplay()"), "");
+    Competition_Set* battle = Competition_Set::getInstance();
+    battle->update(0.05f);
+    EXPECT_EQ(eval(fight, "trace"), "start[1:0:true:100:-2:0:77:'',2:1:false:90:-2:0:77:'']-1 ");
+    for (int i = 0; i < 15; ++i)
+        battle->update(0.05f);
+    EXPECT_EQ(eval(fight, "trace").find("turn"), std::string::npos) << "the start's second is still running";
+    int frames = playOut();
+    EXPECT_EQ(eval(fight, "trace"), kTrace);
+    EXPECT_GE(frames, 4);
+
+    ASSERT_EQ(run(fight, "trace = ''"), "");
+    ASSERT_EQ(run(ui, "RePlay()"), "");
+    playOut();
+    EXPECT_EQ(eval(fight, "trace"), kTrace) << "a replay gives the same trace";
+    EXPECT_EQ(eval(fight, "GetCompetitionRoleNickName(99) .. GetIconByID(99) .. GetBattleBorderByID(99)"), "");
+    EXPECT_EQ(number(fight, "GetCompetitionUnuitGroup(99)"), -1);
+    EXPECT_EQ(eval(fight, "tostring(GetCompetitionUnitIsSelf(99))"), "false");
+    EXPECT_EQ(number(fight, "GetCompetitionUnitTemplate(99) + GetCompetitionRoleParam(99, 0)"), 0);
+}
+
+TEST_F(BattleScriptTest, PauseAndStopHoldThePlayback)
+{
+    injectBattle();
+    ASSERT_EQ(run(ui, "StartBattleReplay()\nSetIsPauseCompetition(true)"), "");
+    Competition_Set::getInstance()->update(0.05f);
+    EXPECT_EQ(eval(fight, "trace"), "");
+    ASSERT_EQ(run(fight, "SetIsPauseCompetition(false)\nSetCompetitionOverleap()"), "");
+    Competition_Set::getInstance()->update(0.05f);
+    EXPECT_EQ(eval(fight, "trace"), "") << "stopped until the next start";
+    EXPECT_FALSE(Competition_Set::getInstance()->isPlaying());
+}
+
+TEST_F(BattleScriptTest, EffectCommandsWaitTheirDelayTimesTheBattleFactor)
+{
+    ASSERT_EQ(run(ui, "SetCompetitionAccelerate(50)\nSetCompetitionAccelerate(0)"), "");
+    EXPECT_EQ(number(ui, "GetCompetitionAccelerate()"), 50) << "a percent of 0 is ignored";
+    ASSERT_EQ(run(fight, "playCompetitionEffect(5, {IntDataToEncrypt(7), IntDataToEncrypt(-1)})"), "");
+    EXPECT_EQ(eval(effects, "seen"), "7;-1;");
+    EXPECT_EQ(eval(fight, "#GetCompetitionEffectPlayData()"), "2");
+    EXPECT_FALSE(DelayTaskGroupManage::getInstance()->isGroupOpen()) << "the effect's group is closed";
+    tick(10.0f);
+    tick(10.9f);
+    EXPECT_EQ(number(fight, "GetCompetitionMultipleSpeed()"), 1) << "500 ms at factor 2 is one second";
+    tick(11.05f);
+    EXPECT_EQ(number(fight, "GetCompetitionMultipleSpeed()"), 3);
+    EXPECT_EQ(number(fight, "GetAnimationMultipleSpeed()"), 3);
+
+    ASSERT_EQ(run(ui, "SetCompetitionMultipleSpeed(0, 2)"), "");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().first, "add Task error = not task group");
+    tick(20.0f);
+    EXPECT_EQ(number(fight, "GetCompetitionMultipleSpeed()"), 3) << "a refused command has no effect";
+    ASSERT_EQ(inGroup(ui, "SetCompetitionMultipleSpeed(0, 0)"), "");
+    tick(21.0f);
+    EXPECT_EQ(number(fight, "GetCompetitionMultipleSpeed()"), 3) << "speed 0 changes nothing";
+}
+
+TEST_F(BattleScriptTest, CustomTimesKeepTheLargerWait)
+{
+    ASSERT_EQ(run(fight, "SetCompetitionCustomTime(4, 500)\nSetCompetitionCustomTime(4, 300)"), "");
+    EXPECT_EQ(number(fight, "GetCompetitionCustomTime(4)"), 500);
+    EXPECT_EQ(number(fight, "GetCompetitionCustomTime(5)"), 0);
+    ASSERT_EQ(run(fight, "SetCompetitionCustomTime(4, 800)"), "");
+    EXPECT_EQ(number(fight, "GetCompetitionCustomTime(4)"), 800);
+}
+
+TEST_F(BattleScriptTest, FunctionsLiveInTheirSpaceTypes)
+{
+    EXPECT_EQ(eval(ui, "type(StartBattleReplay)"), "function");
+    EXPECT_EQ(eval(fight, "type(StartBattleReplay)"), "nil");
+    EXPECT_EQ(eval(fight, "type(RePlay)"), "function");
+    EXPECT_EQ(eval(ui, "type(GetHitQuality)"), "nil");
+    EXPECT_EQ(eval(effects, "type(GetHitQuality)"), "function");
+    EXPECT_EQ(eval(ui, "type(SetAnimationMultiSpeed)"), "function");
+    EXPECT_NE(run(fight, "GetHasHitQuality('x')").find("[GetHasHitQuality] arg1 is not a number."), std::string::npos);
+}
+
+TEST_F(BattleScriptTest, TrialUnitsGoOutInOneTrialBattle)
+{
+    loadTable<UnitTemplateInfoReader>(std::vector<Config::UnitTemplateInfo>{{900, 5000, 1}, {901, 5001, 1}});
+    ASSERT_EQ(run(card(), "competitionTestAddUnit(1, 2, 900, 0)\ncompetitionTestAddUnit(3, 65540, 901, 257)\n"
+                          "competitionTestAddUnit(3, 4, 999, 1)\nCompetitionBeginTest()"),
+              "");
+    ASSERT_EQ(seams->net.ids(), (std::vector<uint16_t>{262}));
+    const Bytes& payload = seams->net.sent[0].payload;
+    Wire first = Wire().u8(1).u8(0).u16(1).u16(2).u32(500).u32(50).u32(900);
+    Wire second = Wire().u8(1).u8(1).u16(3).u16(4).u32(500).u32(50).u32(901);
+    Bytes head = Wire().u16(0).u8(0).u8(2).raw(first).raw(second);
+    ASSERT_GE(payload.size(), head.size());
+    EXPECT_EQ(Bytes(payload.begin(), payload.begin() + head.size()), head) << "both units, 16- and 8-bit fields";
+    EXPECT_EQ(payload[head.size()], 2) << "and both described";
+    loadTable<UnitTemplateInfoReader>(std::vector<Config::UnitTemplateInfo>{});
+}
+
+} // namespace
