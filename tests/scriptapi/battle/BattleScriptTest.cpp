@@ -4,8 +4,10 @@
 #include "../support/ApiTest.h"
 
 #include <memory>
+#include <random>
 
 #include "config/templates.h"
+#include "framework/stream/Exceptions.h"
 #include "modules/battle/Competition_Set.h"
 #include "modules/frame/ScriptEventSink.h"
 #include "modules/support/CannedBattle.h"
@@ -213,6 +215,42 @@ TEST_F(BattleScriptTest, TrialUnitsGoOutInOneTrialBattle)
     EXPECT_EQ(Bytes(payload.begin(), payload.begin() + head.size()), head) << "both units, 16- and 8-bit fields";
     EXPECT_EQ(payload[head.size()], 2) << "and both described";
     loadTable<UnitTemplateInfoReader>(std::vector<Config::UnitTemplateInfo>{});
+}
+
+// Random notices through the handlers, then every query with hostile handles, kinds and
+// bit numbers from Lua: only neutral answers and no fault (run under the sanitizers).
+TEST_F(BattleScriptTest, RandomNoticesAndHostileQueriesStayNeutral)
+{
+    std::mt19937 random(37);
+    const uint16_t ids[] = {257, 164, 264, 259, 303, 256, 265, 260, 302, 258, 263, 301};
+    for (int round = 0; round < 300; ++round) {
+        Bytes payload(random() % 48);
+        for (uint8_t& b : payload)
+            b = uint8_t(random());
+        try {
+            inject(ids[random() % (sizeof(ids) / sizeof(ids[0]))], payload);
+        } catch (const Tarvik::OutOfBoundException&) {
+            // a cut record is refused by the session; the module keeps nothing of it
+        }
+    }
+    injectBattle();
+    ASSERT_EQ(run(ui, "StartBattleReplay()"), "");
+    for (int frame = 0; frame < 50; ++frame)
+        Competition_Set::getInstance()->update(0.05f);
+    const char* probe = R"(
+      local values = {0, 1, 2, -1, 31, 32, 255, 256, 65536, 2147483647, -2147483648, 1e12, -1e12, 0/0}
+      for _, a in ipairs(values) do
+        for _, b in ipairs(values) do
+          GetHasHitQuality(a); GetCompetitionMovePos(a, b); GetCompetitionRoleParam(a, b)
+          GetCompetitionUnuitGroup(a); GetCompetitionUnitIsSelf(a); GetCompetitionRoleNickName(a)
+          GetIconByID(a); GetBattleBorderByID(a); GetCompetitionUnitTemplate(a); GetCompetitionUnitAppearanceId(a)
+          GetCompetitionCustomTime(a)
+        end
+      end
+      return #CompetitionAllHandle() + #GetCompetitionEventdata() + #GetCompetitionEffectCustomEventData()
+    )";
+    EXPECT_EQ(run(fight, probe), "");
+    EXPECT_EQ(eval(fight, "GetCompetitionRoleNickName(-2147483648)"), "");
 }
 
 } // namespace
