@@ -172,4 +172,9 @@ TEST(Chat, WhispersOnlyFromFriends)
     std::vector<std::tuple<int, uint16_t, int>> raised;
     for (const auto& e : f.sink.events) raised.push_back({e.space, e.type, e.value});
     EXPECT_EQ((std::vector<std::tuple<int, uint16_t, int>>{{25, 1029, 0}, {25, 1030, 1}, {6, 1034, 0}}), raised);
+
+    // Once 77 is a friend (203), the whisper is kept under the friend's nickname.
+    ASSERT_TRUE(inject(203, Wire().u16(0).u8(1).u32(77).str("Pal").u16(3).u16(0).u32(0).u32(0).u32(0).u8(0).u8(0).u8(0)));
+    ASSERT_TRUE(inject(181, Wire().u32(77).raw(content("psst"))));
+    EXPECT_EQ(1, f.chat->Chat_Set_getAllChatItemNum(2));
 }

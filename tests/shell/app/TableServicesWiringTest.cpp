@@ -2,6 +2,9 @@
 // reaches the real formula space.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "config/cards/capsules.h"
 #include "config/codec/WriteArchive.h"
 #include "config/raids.h"
+#include "modules/others/Engage_Set.h"
 #include "script/controller/CLuaController.h"
 #include "script/space/QuiraSpaceBank.h"
 #include "shell/app/StartupWiring.h"
@@ -59,7 +63,50 @@ class NoLinks : public WorldLinks {};
     std::_Exit(Config::services().cardGenerationUnitAppearance(12001001, 4) == 12004 ? 0 : 1);
 }
 
+// Runs in a child process too: the reputation a raid robs comes from the
+// raid module's preview over the current target.
+[[noreturn]] void reputationThroughTheWiring()
+{
+    static NoLinks links;
+    StartupWiring::wireShell(&links);
+    QuiraSpaceBank::getInstance()->initMaxSpaces(2);
+    char dir[] = "/tmp/kelm-rob-XXXXXX";
+    if (!::mkdtemp(dir)) std::_Exit(2);
+    std::string path = std::string(dir) + "/formula.lua";
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) std::_Exit(2);
+    std::fputs("function main() end\n"
+               "function __ranking_scramble_execute(m, stake, own, target, a, b, win, assess)\n"
+               "  return stake + target + assess, 0 end\n", file);
+    std::fclose(file);
+    QuiraSpace* space = QuiraSpaceBank::getInstance()->createSpace("ComputeValue", path.c_str(), 7, nullptr, false);
+    if (!space) std::_Exit(2);
+    CLuaController::Register(space, 13, "ComputeValue", "");
+
+    RankingScrambleInfoReader* reader = RankingScrambleInfoReader::create();
+    Config::RankingScrambleInfo raid;
+    raid.id = 1;
+    raid.sequences.resize(1);
+    raid.sequences[0].reputationStake = 10;
+    std::string bytes = Config::Codec::writeTable(std::vector<Config::RankingScrambleInfo>{raid});
+    if (!reader->load(bytes.data(), bytes.size(), RankingScrambleInfoReader::FileName)) std::_Exit(3);
+    Proto::P_ZC_MatchScrambleTarget_Ack target;
+    target.funds = {{4, 30}};
+    Engage_Set::getInstance()->Engage_Set_MatchScrambleTarget_Ack(target);
+    int type = 0, amount = 0;
+    // stake 10 + target reputation 30 + assessment 3 of a won phase.
+    bool ok = reader->robFund(0, 4, 30, type, amount);
+    std::remove(path.c_str());
+    ::rmdir(dir);
+    std::_Exit(ok && type == 4 && amount == 43 ? 0 : 1);
+}
+
 }  // namespace
+
+TEST(TableServicesWiring, ReputationRobUsesTheRaidPreview)
+{
+    EXPECT_EXIT(reputationThroughTheWiring(), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(TableServicesWiring, CardAppearanceUsesTheCardRules)
 {

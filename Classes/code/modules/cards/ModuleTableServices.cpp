@@ -1,8 +1,14 @@
 #include "modules/cards/ModuleTableServices.h"
 
 #include "modules/cards/CardRules.h"
+#include "modules/others/Engage_Set.h"
 
 int ModuleTableServices::cardGenerationUnitAppearance(int card, int phase)
 {
     return r_GetCardGenerationUnitAppearance(card, phase);
+}
+
+void ModuleTableServices::robReputation(uint32_t phase, int& amount, int& second)
+{
+    Engage_Set::getInstance()->Engage_Set_canRobReputation(phase, amount, second);
 }

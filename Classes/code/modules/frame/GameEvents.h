@@ -61,7 +61,7 @@ void raiseCustomInGroup(const std::vector<int>& spaces, uint16_t type, int32_t n
 namespace Space {
 enum : int {
     LOGIN = 0, SDK_NOTICE = 1, BATTLE = 2, EFFECT_A = 3, ERROR_HINT = 4, PAYMENT = 6, CARD = 9, CITY = 11, LOTTERY = 14,
-    SCRAMBLE = 15, EFFECT_B = 18, CUSTOM_DATA = 19, RANKING = 23, CHAT = 25
+    SCRAMBLE = 15, SCRAMBLE_UI = 16, EFFECT_B = 18, CUSTOM_DATA = 19, RANKING = 23, CHAT = 25
 };
 }
 
@@ -69,8 +69,20 @@ enum : int {
 namespace Ev {
 enum : uint16_t {
     CoolDownComplete = 1012,
+    InviteFriendResult = 1016,
     BeInviteFriendResult = 1017,
+    AddFriendResult = 1018,
+    DeleteFriendResult = 1019,
+    RefuseAddFriend = 1020,
     QueryFriendResult = 1021,
+    SendActionResult = 1022,
+    ReceivalActionResult = 1023,
+    QueryPlayerFormationInfoResult = 1024,
+    FriendMayBeInviteResult = 1025,
+    RequestPlayerIDResult = 1026,
+    RequestPlayerInfoResult = 1027,
+    QueryRankListDailyResult = 1031,
+    QuerySelfRankDailyResult = 1032,
     UpdatFirstGoods = 1033,
     RequestLotteryResetResult = 1035,
     RequestQueryLotteryResult = 1036,
@@ -109,9 +121,28 @@ enum : uint16_t {
     ManualAbsorbeCapsuleLost = 1073,
     ResetCapsuleResult = 1074,
     FundToCapsuleExp = 1075,
+    MatchScrambleTargetSucceed = 1076,
+    MatchScrambleTargetFailed = 1077,
+    ScrambleChallengeEnemyFormationUpdate = 1078,
+    ScramblePhaseTargetStatusUpdate = 1079,
+    FailedChallengeForBattle = 1080,
+    DiscardScrambleTarget = 1081,
     StartPrepareBattle = 1082,
+    LoadReplayResult = 1083,
     PrepareBattleEnd = 1084,
+    LoadScrambleRecord = 1085,
     ScrambleChallengeCustomEventId = 1086,
+    LoadFundRanking = 1087,
+    BeingAttacked = 1088,
+    MatchForceBattle = 1089,
+    ForceBattle = 1090,
+    QueryForceBattleRank = 1091,
+    QueryForceBattleRankList = 1092,
+    QueryForceBattleReport = 1093,
+    LoadCompetitionTargetRankingAndCampID = 1113,
+    LoadCompetitionTargetPlayerCampIDByPlayerID = 1114,
+    LoadCompetitionTargetPlayerDetailByPlayerID = 1115,
+    ChangeCampResult = 1116,
     FundUpdate = 1094,
     CityCustomEventId = 1095,
     RolePropertryUpdate = 1109,

@@ -8,10 +8,7 @@
 
 #include "framework/service/Singleton.h"
 #include "modules/battle/Competition_Set.h"
+#include "modules/others/Ranking_Set.h"
 
-class Ranking_Set : public Tarvik::Singleton<Ranking_Set> {
-public:
-    void init() {}
-};
 
 // Chat_Set has its own source (Chat_Set.h).

@@ -67,6 +67,17 @@ public:
     // 444 once per formation type of the FormationTypeInfo table, in key order.
     void Unit_Set_loadAllCapsuleFormation();
 
+    // --- enemy line-ups of a raid phase (1078 into space 15 per card) ---
+    struct EnemyFormationUpdate {
+        int appearance = -1;
+        int position = 0;
+        int level = 0;
+    };
+    // Each unit of the deploy template whose unit template exists, in order.
+    void Unit_Set_scrambleChallengeAsDeploy(uint32_t deployTemplate);
+    void Unit_Set_scrambleChallengeEnemyFormationUpdate(int appearance, int position, int level);
+    const EnemyFormationUpdate& getEnemyFormationUpdate() const { return m_enemyUpdate; }
+
     void Unit_Set_processCardCustomEvent(int number, const std::vector<Tarvik::TinyBinary>& args,
                                          const std::map<std::string, Tarvik::TinyBinary>& params);
     const std::vector<Tarvik::TinyBinary>& getCustomEventArgs() const { return m_customArgs; }
@@ -191,4 +202,5 @@ private:
     int m_seriesTarget = -1;
     std::vector<MultipleAbsorbeCapsuleInfo> m_series;
     int m_seriesOldLevel = 0, m_seriesOldExp = 0;
+    EnemyFormationUpdate m_enemyUpdate;
 };
