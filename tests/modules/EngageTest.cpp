@@ -232,6 +232,11 @@ TEST(Scramble, PhasesAndTheirBattles)
     EXPECT_EQ(15, f.sink.last(1083)->space);
     ASSERT_TRUE(inject(468, Wire().u16(3)));
     EXPECT_EQ(0, f.sink.last(1083)->value);
+    // A battle result asks for its replay through the raid module.
+    f.net.sent.clear();
+    ASSERT_TRUE(inject(90, Wire().u8(0).u32(3).str("R-18")));
+    ASSERT_EQ((std::vector<uint16_t>{472}), f.net.ids());
+    EXPECT_EQ(Bytes(Wire().str("R-18")), f.net.sent[0].payload);
 
     engage()->init();
     EXPECT_EQ(0, engage()->Engage_Set_getScrambleChallengePhase());
