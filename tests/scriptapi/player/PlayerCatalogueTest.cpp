@@ -11,6 +11,7 @@
 #include "config/cards/growth.h"
 #include "config/cards/stars.h"
 #include "config/templates.h"
+#include "config/towns.h"
 #include "config/texts.h"
 #include "modules/login/Login_Set.h"
 #include "modules/others/Quest_Set.h"
@@ -132,6 +133,7 @@ protected:
         Config::CampInfo other = camp;
         other.id = 1;
         loadTable<CampInfoReader>(std::vector<Config::CampInfo>{camp, other});
+        loadTable<TownInfoReader>(std::vector<Config::TownInfo>{{4, 13}});
     }
 
     std::unique_ptr<RecordingFixture> seams;
@@ -186,6 +188,7 @@ TEST_F(PlayerCatalogueTest, CatalogueLookupsAnswerFromTheirRowsOrTheNeutralValue
          "GetGradeFromPhase(0) .. GetGradeFromPhase(-3)",
          "61667" "10"},
         {"table.concat(GetCampIndex(), ',')", "1,3"},
+        {"GetTownName(4) .. '|' .. GetTownName(5)", "Orc|"},
         {"GetActivityNameByActivityID(-1) .. GetTollGateName(4294967296) .. GetRaceName(-2147483648)", ""},
     };
     for (const Case& c : cases)

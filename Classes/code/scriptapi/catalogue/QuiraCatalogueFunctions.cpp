@@ -1,5 +1,5 @@
 // Single fields of the static tables by id: activities, chapter levels and chapters,
-// races, attack types, grades, card guides and passive skills, plus the limited-time
+// races, attack types, grades, towns, card guides and passive skills, plus the limited-time
 // activity window and the grade of a card phase.
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "config/cards/growth.h"
 #include "config/cards/stars.h"
 #include "config/templates.h"
+#include "config/towns.h"
 #include "modules/login/Login_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
@@ -254,6 +255,14 @@ int r_GetGradeFromPhase(lua_State* L, const int& phase)
 }
 QUIRA_API(GetGradeFromPhase)
 
+const char* r_GetTownName(lua_State* L, const int& town)
+{
+    (void)L;
+    auto row = tableRow<TownInfoReader>(key(town));
+    return row ? tableText(row->name) : NULLString.c_str();
+}
+QUIRA_API(GetTownName)
+
 namespace {
 constexpr QuiraSpaceMask kCardScreens = qsType(0) | qsType(5) | qsType(8);
 #define E(Name) {#Name, QS_ALL, &l_##Name}
@@ -285,6 +294,7 @@ const QuiraApiEntry kCatalogueFunctions[] = {
     E(GetGradeName),
     E(GetGradeResource),
     E(GetGradeFromPhase),
+    E(GetTownName),
 };
 #undef E
 } // namespace
