@@ -1,5 +1,7 @@
 #include "modules/frame/ProtoRecords.h"
 
+#include <algorithm>
+
 namespace Proto {
 
 BufferStream& operator<<(BufferStream& s, const FundPair& v) { return s << v.type << v.amount; }
@@ -66,6 +68,39 @@ BufferStream& operator>>(BufferStream& s, AwardItemKey& v)
     default:
         return s;
     }
+}
+
+bool AwardItemKey::operator<(const AwardItemKey& o) const
+{
+    if (type != o.type) return type < o.type;
+    switch (type) {
+    case 0:
+    case 1:
+        return small < o.small;
+    case 2:
+        if (card.id != o.card.id) return card.id < o.card.id;
+        if (card.phase != o.card.phase) return card.phase < o.card.phase;
+        return std::lexicographical_compare(faculties.begin(), faculties.end(), o.faculties.begin(), o.faculties.end());
+    case 3:
+    case 7:
+        return std::tie(first, second) < std::tie(o.first, o.second);
+    case 4:
+    case 6:
+        return first < o.first;
+    case 5:
+        if (first != o.first) return first < o.first;
+        return std::lexicographical_compare(bytes.begin(), bytes.end(), o.bytes.begin(), o.bytes.end());
+    default:
+        return false;
+    }
+}
+
+bool ConsumeItemKey::operator<(const ConsumeItemKey& o) const
+{
+    if (kind != o.kind) return kind < o.kind;
+    if (kind == ConsumeKindFund) return uint16_t(id) < uint16_t(o.id);
+    if (kind == ConsumeKindCooldown) return id < o.id;
+    return false;
 }
 
 BufferStream& operator<<(BufferStream& s, const AwardItem& v) { return s << v.key << v.value; }

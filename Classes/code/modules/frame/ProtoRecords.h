@@ -2,12 +2,20 @@
 // Wire records several game modules share. Every coder writes and reads the
 // fields in the order given.
 #include <cstdint>
+#include <limits>
 #include <tuple>
 #include <vector>
 
 #include "framework/stream/BufferStream.h"
 
 namespace Proto {
+
+// The protocol's value for "absent": all ones for unsigned fields, the
+// smallest value for signed ones.
+constexpr uint8_t AbsentU8 = std::numeric_limits<uint8_t>::max();
+constexpr uint16_t AbsentU16 = std::numeric_limits<uint16_t>::max();
+constexpr uint32_t AbsentU32 = std::numeric_limits<uint32_t>::max();
+constexpr int32_t AbsentI32 = std::numeric_limits<int32_t>::min();
 
 // One fund amount of another player.
 struct FundPair {
@@ -78,7 +86,14 @@ struct AwardItemKey {
     uint32_t first = 0;
     uint32_t second = 0;
     Tarvik::VarArray<uint8_t, AWARD_CUSTOM_BYTES_MAX> bytes;
+    // By type, then by the body of that type; keys of a type above 7 are
+    // never less than each other.
+    bool operator<(const AwardItemKey& o) const;
 };
+
+constexpr uint8_t AwardTypeFund = 0;
+constexpr uint8_t AwardTypeCooldown = 4;
+constexpr uint8_t AwardTypeLast = 7;
 
 struct AwardItem {
     AwardItemKey key;
@@ -89,8 +104,13 @@ struct AwardItem {
 struct ConsumeItemKey {
     uint8_t kind = 0;
     uint32_t id = 0;
-    bool operator<(const ConsumeItemKey& o) const { return std::tie(kind, id) < std::tie(o.kind, o.id); }
+    // By kind, then by the id of kinds 0 and 1; keys of another kind carry
+    // no id on the wire and are never less than each other.
+    bool operator<(const ConsumeItemKey& o) const;
 };
+
+constexpr uint8_t ConsumeKindFund = 0;
+constexpr uint8_t ConsumeKindCooldown = 1;
 
 struct ConsumeItem {
     ConsumeItemKey key;
@@ -121,6 +141,47 @@ struct FriendInfo {
     uint16_t a = 0, b = 0;
     uint32_t c = 0, d = 0;
     int32_t e = 0;
+};
+
+// A town and one of its channels.
+struct TownChannelID {
+    uint16_t town = 0;
+    uint16_t channel = 0;
+};
+
+constexpr uint8_t RegionKindTown = 1;
+
+struct RegionID {
+    uint8_t kind = 0;     // 1: a town
+    uint32_t town = 0;
+    int32_t channel = -1; // -1: none
+};
+
+constexpr size_t JoinLimitCount = 6;
+constexpr size_t DefaultJoinLimitCount = 4;
+
+// Where a player enters at login: an explicit region with its join limits,
+// or a default town with its default limits.
+struct PlayerLoginRegionDesc {
+    uint32_t defaultTown = 0;
+    int32_t defaultLimits[DefaultJoinLimitCount] = {};
+    uint8_t hasRegion = 0;
+    RegionID region;
+    int32_t regionLimits[JoinLimitCount] = {};
+};
+
+struct JoinHowffLimitDesc {
+    int32_t first = 0;
+    int32_t limits[JoinLimitCount] = {};
+};
+
+struct PlayerLoginForceTime {
+    int32_t first = 0;
+    int32_t second = 0;
+};
+
+// A requirement the helpers leave untouched.
+struct ScopeJumpRequires {
 };
 
 using Tarvik::BufferStream;
