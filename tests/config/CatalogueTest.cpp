@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -55,6 +57,10 @@ TEST(Catalogue, ReadersFollowTheCreationOrder)
         while (at < all.size() && all[at] != name) ++at;
         ASSERT_LT(at, all.size()) << name << " is out of order or unknown";
     }
+    std::string missing;
+    for (const auto& name : all)
+        if (std::find(built.begin(), built.end(), name) == built.end()) missing += " " + name;
+    if (!missing.empty()) std::cout << "readers not built yet (" << all.size() - built.size() << "):" << missing << "\n";
     ASSERT_GE(built.size(), 3u);
     EXPECT_EQ((std::vector<std::string>{all[0], all[1], all[2]}), std::vector<std::string>(built.begin(), built.begin() + 3));
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TableJson.h"
+#include "TableSamples.h"
 #include "config/catalogue.h"
 #include "config/codec/WriteArchive.h"
 
@@ -57,18 +58,10 @@ int main(int argc, char** argv)
     }
 
     std::vector<Config::Codec::Json> records;
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(*in, line)) {
-        ++lineNo;
-        size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == '#') continue;
-        try {
-            records.push_back(Config::Codec::parseJson(line));
-        } catch (const std::exception& e) {
-            std::cerr << "datgen: " << input << ":" << lineNo << ": " << e.what() << "\n";
-            return 1;
-        }
+    std::string error;
+    if (!Config::Codec::readTableRows(*in, records, error)) {
+        std::cerr << "datgen: " << input << ":" << error << "\n";
+        return 1;
     }
 
     std::string bytes;

@@ -39,6 +39,9 @@ struct TableCodec {
     std::function<std::string(Codec::FieldSource& source)> generate;
     // The record's field forms in file order, e.g. "u32 str u32 vec<u32>".
     std::function<std::string()> signature;
+    // The records the table's reader holds now, in its order, into the sink
+    // (none before the reader exists).
+    std::function<void(Codec::FieldSink& sink)> dumpLoaded;
 };
 
 const std::vector<TableCodec>& tableCodecs();

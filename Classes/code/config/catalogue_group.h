@@ -49,6 +49,19 @@ template <class T> std::string generateTable(Codec::FieldSource& source)
     return Codec::writeTable(records);
 }
 
+// Readers with a loader of their own and no record list show nothing.
+template <class R>
+auto dumpRecordsOf(const R& reader, Codec::FieldSink& sink, int) -> decltype(reader.records(), void())
+{
+    for (const auto& r : reader.records()) Codec::recordToSink(r, sink);
+}
+template <class R> void dumpRecordsOf(const R&, Codec::FieldSink&, long) {}
+
+template <class R> void dumpLoaded(Codec::FieldSink& sink)
+{
+    if (const R* reader = Tarvik::Module<R>::m_instance) dumpRecordsOf(*reader, sink, 0);
+}
+
 template <class R, class T> TableCodec codecOf()
 {
     TableCodec c;
@@ -59,6 +72,7 @@ template <class R, class T> TableCodec codecOf()
     };
     c.generate = &generateTable<T>;
     c.signature = &Codec::recordSignature<T>;
+    c.dumpLoaded = &dumpLoaded<R>;
     return c;
 }
 
