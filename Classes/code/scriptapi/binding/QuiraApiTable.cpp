@@ -22,6 +22,10 @@ const QuiraApiTable& battlePlaybackApiTable();
 const QuiraApiTable& battleQueryApiTable();
 const QuiraApiTable& lotteryApiTable();
 const QuiraApiTable& achievementApiTable();
+const QuiraApiTable& resourceApiTable();
+const QuiraApiTable& fundApiTable();
+const QuiraApiTable& shopApiTable();
+const QuiraApiTable& produceApiTable();
 
 static_assert((QS_ALL & QS_FORMULA) == 0, "no script API function goes to the formula space");
 
@@ -33,6 +37,7 @@ const std::vector<QuiraApiTable>& scriptApiTables()
         globalApiTable(),  hintApiTable(),
         playerApiTable(), catalogueApiTable(), battlePlaybackApiTable(), battleQueryApiTable(),
         lotteryApiTable(), achievementApiTable(),
+        resourceApiTable(), fundApiTable(), shopApiTable(), produceApiTable(),
     };
     return tables;
 }

@@ -1,0 +1,80 @@
+#include "scriptapi/economy/ProduceRuleScan.h"
+
+#include <algorithm>
+
+#include "config/groups.h"
+#include "config/production.h"
+#include "modules/property/Property_Set.h"
+
+namespace {
+
+template <class R> R* reader() { return Tarvik::Module<R>::m_instance; }
+
+// Whether some demand item of the known groups passes the test. The records are read
+// in place: a scan over every rule runs once per script call and must stay a loop.
+template <class Test> bool anyDemand(const std::vector<uint32_t>& groups, const Test& test)
+{
+    DemandGroupInfoReader* demands = reader<DemandGroupInfoReader>();
+    if (demands == nullptr)
+        return false;
+    for (uint32_t id : groups)
+        if (const Config::DemandGroupInfo* group = demands->records().find(id))
+            for (const Config::DemandItem& d : group->items)
+                if (test(d))
+                    return true;
+    return false;
+}
+
+template <class Hit> std::vector<int> rulesWhose(const Hit& hit)
+{
+    std::vector<int> ids;
+    ProduceRuleInfoReader* rules = reader<ProduceRuleInfoReader>();
+    if (rules == nullptr)
+        return ids;
+    for (const Config::ProduceRuleInfo& rule : rules->records())
+        if (hit(rule.demandGroups))
+            ids.push_back(static_cast<int>(rule.id));
+    return ids;
+}
+
+} // namespace
+
+int getCooldownLengthFromConsumeGroups(const std::vector<uint32_t>& consumeGroups)
+{
+    int longest = 0;
+    ConsumeGroupInfoReader* costs = reader<ConsumeGroupInfoReader>();
+    if (costs == nullptr)
+        return longest;
+    Property_Set* property = Property_Set::getInstance();
+    for (uint32_t id : consumeGroups)
+        if (const Config::ConsumeGroupInfo* group = costs->records().find(id))
+            for (const Config::ConsumeItem& c : group->items)
+                if (c.key.kind == Config::CONSUME_COOLDOWN)
+                    longest = std::max(longest, property->Property_Set_getCoolDownLeftTime(static_cast<int>(c.key.key)));
+    return longest;
+}
+
+bool isHitInDemandByAchivement(const std::vector<uint32_t>& demandGroups, const Config::QuestAchievementKey& key,
+                               uint32_t high, uint32_t low)
+{
+    return anyDemand(demandGroups, [&](const Config::DemandItem& d) {
+        return d.kind == Config::DEMAND_ACHIEVEMENT && d.questKey() == key && d.slot3 >= low && d.slot3 <= high;
+    });
+}
+
+std::vector<int> listProducesDemandByAchivement(const Config::QuestAchievementKey& key, uint32_t high, uint32_t low)
+{
+    return rulesWhose([&](const std::vector<uint32_t>& groups) { return isHitInDemandByAchivement(groups, key, high, low); });
+}
+
+bool isHitInDemandByCraft(const std::vector<uint32_t>& demandGroups, uint16_t craft, uint32_t low, uint32_t high)
+{
+    return anyDemand(demandGroups, [&](const Config::DemandItem& d) {
+        return d.kind == Config::DEMAND_CRAFT && d.slot1 == craft && d.slot2 <= high && d.slot3 >= low;
+    });
+}
+
+std::vector<int> listProducesDemandByCraft(uint16_t craft, uint32_t low, uint32_t high)
+{
+    return rulesWhose([&](const std::vector<uint32_t>& groups) { return isHitInDemandByCraft(groups, craft, low, high); });
+}
