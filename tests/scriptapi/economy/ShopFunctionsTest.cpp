@@ -5,6 +5,7 @@
 #include <random>
 
 #include "config/buildings.h"
+#include "modules/others/City_Set.h"
 
 using namespace econtest;
 
@@ -284,4 +285,16 @@ TEST_F(ShopFunctions, TheSenderRefusesATooLargeBlackMarketMessage)
     ASSERT_EQ(1u, got.size());
     EXPECT_EQ(fits, std::string(got[0].payload.begin() + 8, got[0].payload.end()));
     Tarvik::Module<NetMessage>::m_instance = &seams->net;
+}
+
+// The city module keeps the last fund a building could not be paid with.
+TEST_F(ShopFunctions, FundShortfallOfTheLastBuilding)
+{
+    QuiraSpace* card = space(QUIRA_SPACETYPE(5), "Card", 5);
+    EXPECT_EQ("nil", eval(card, "type(GetNotEnoughFund)"));
+    EXPECT_EQ("0,0,0", eval(city, "GetNotEnoughFund()..','..GetNotEnoughFundValue()..','..GetFundNotEnoughProduceLine()"));
+    fund(3, 4);
+    City_Set::getInstance()->City_Set_createBuilding(1, 0); // rule 101 costs 10 of fund 3
+    EXPECT_EQ("3,6,101", eval(ui, "GetNotEnoughFund()..','..GetNotEnoughFundValue()..','..GetFundNotEnoughProduceLine()"));
+    EXPECT_EQ(1, seams->sink.count(1105));
 }

@@ -6,6 +6,7 @@
 #include "config/economy.h"
 #include "modules/cards/CardRules.h"
 #include "modules/login/Login_Set.h"
+#include "modules/others/City_Set.h"
 #include "modules/others/Unit_Set.h"
 #include "modules/property/Property_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
@@ -152,6 +153,28 @@ int r_GetScrambleChallengeCost(lua_State* L)
 }
 QUIRA_API(GetScrambleChallengeCost)
 
+// The city module's last fund shortfall of a building; 0 before the first.
+int r_GetNotEnoughFund(lua_State* L)
+{
+    (void)L;
+    return City_Set::getInstance()->notEnoughFund();
+}
+QUIRA_API(GetNotEnoughFund)
+
+int r_GetNotEnoughFundValue(lua_State* L)
+{
+    (void)L;
+    return City_Set::getInstance()->notEnoughFundValue();
+}
+QUIRA_API(GetNotEnoughFundValue)
+
+int r_GetFundNotEnoughProduceLine(lua_State* L)
+{
+    (void)L;
+    return City_Set::getInstance()->fundNotEnoughProduceLine();
+}
+QUIRA_API(GetFundNotEnoughProduceLine)
+
 int r_GetEvolutionPointFromCapsule(lua_State* L, const int& card)
 {
     (void)L;
@@ -291,7 +314,9 @@ int r_GetCraftBuildingId(lua_State* L, const int& craft)
 QUIRA_API(GetCraftBuildingId)
 
 namespace {
+constexpr QuiraSpaceMask kCity = qsType(0) | qsType(6);
 #define E(Name) {#Name, QS_ALL, &l_##Name}
+#define E_CITY(Name) {#Name, kCity, &l_##Name}
 const QuiraApiEntry kFundFunctions[] = {
     E(GetAllFundByType),
     E(GetFundType),
@@ -304,6 +329,9 @@ const QuiraApiEntry kFundFunctions[] = {
     E(GetFundAddSpeed),
     E(GetFundRecoveryTime),
     E(GetScrambleChallengeCost),
+    E_CITY(GetNotEnoughFund),
+    E_CITY(GetNotEnoughFundValue),
+    E_CITY(GetFundNotEnoughProduceLine),
     E(GetEvolutionPointFromCapsule),
     E(getEvolutionPointFundToCapsule),
     E(getEvolutionPointFundToCapsuleList),
@@ -317,6 +345,7 @@ const QuiraApiEntry kFundFunctions[] = {
     E(GetCraftFundAddNumber),
     E(GetCraftBuildingId),
 };
+#undef E_CITY
 #undef E
 } // namespace
 

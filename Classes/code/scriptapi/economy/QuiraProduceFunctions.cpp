@@ -4,6 +4,7 @@
 
 #include "config/groups.h"
 #include "config/production.h"
+#include "modules/frame/FormatLeftTime.h"
 #include "modules/others/Produce_Set.h"
 #include "modules/property/Property_Set.h"
 #include "script/formula/FormulaBridge.h"
@@ -12,7 +13,6 @@
 #include "scriptapi/economy/EconomyLookups.h"
 #include "scriptapi/economy/ProduceRuleScan.h"
 #include "scriptapi/economy/QuiraEconomyFunctions.h"
-#include "scriptapi/system/FormatLeftTime.h"
 
 using economy::keep;
 using economy::reader;

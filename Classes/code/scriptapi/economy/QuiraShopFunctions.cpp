@@ -6,6 +6,7 @@
 #include "config/groups.h"
 #include "config/production.h"
 #include "config/shops.h"
+#include "modules/others/City_Set.h"
 #include "modules/others/Produce_Set.h"
 #include "modules/others/Unit_Set.h"
 #include "modules/property/Property_Set.h"
@@ -408,7 +409,7 @@ const char* r_GetBuildingCannotBuyReason(lua_State* L, const int& commodity)
     }
     ClientShowInfoReader* shows = reader<ClientShowInfoReader>();
     if (craft >= 0 && shows != nullptr)
-        text = shows->getClientShowStr("client_show051", {craftNameText(craft), std::to_string(level)});
+        text = shows->getClientShowStr("client_show051", {City_Set::getInstance()->City_Set_getCraftName(craft), std::to_string(level)});
     return text.c_str();
 }
 QUIRA_API(GetBuildingCannotBuyReason)
