@@ -42,6 +42,7 @@ public:
     void setScaleY(float s) override;
     float getScaleY() const override;
 
+    using engine::Node::init;
     virtual bool init(const char* name, const char* animationName, engine::Node* parent, int unused, bool radian,
                       const char* extension);
     virtual bool init(const char* name, const char* animationName, engine::Node* parent, const char* imagePath,
