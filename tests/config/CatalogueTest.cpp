@@ -148,6 +148,7 @@ TEST(Catalogue, RecordLayouts)
         {"CampInfo.dat", "u32 u32 str str u32 u32 u32 u32"},
         {"MilitaryRankInfo.dat", "u32 u32 str u32 u32 f32 f32 u32"},
         {"ActivityInfo.dat", "u32 u32 u32 str u32 str str u32"},
+        {"novice.dat", "u32 u32 vec<i32>"},
         {"farmInfo.dat", "u32 u16 u16 vec<{u16 str}>"},
         {"buildingInfo.dat", "u32 u32 u16 str str vec<{u32 str}> vec<u32> vec<u32>"},
         {"RankingScrambleInfo.dat", "u32 u16 FixArray<u32,4> vec<u32> u16 u16 u16 u32 u16 u16 FixArray<u32,4> "

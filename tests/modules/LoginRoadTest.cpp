@@ -5,6 +5,7 @@
 #include "config/login.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/login/Town_Set.h"
+#include "modules/others/Chat_Set.h"
 #include "modules/others/Engage_Set.h"
 #include "modules/others/Novice_Set.h"
 #include "modules/others/Quest_Set.h"
@@ -168,6 +169,11 @@ TEST(LoginRoad, FromTheServerListToTheLoadedData)
     EXPECT_EQ(link.sink.last(1021)->space, 25);
     EXPECT_EQ(link.sink.last(1021)->value, 1);
     EXPECT_TRUE(Unit_Set::getInstance()->getCardsLoaded());
+    // After the loaded data, the friend's world line reaches the chat space.
+    ASSERT_TRUE(link.pumpUntil([&] { return link.sink.count(1028) > 0; }));
+    EXPECT_EQ(link.sink.last(1028)->space, 25);
+    EXPECT_EQ(link.sink.last(1028)->value, 0);
+    EXPECT_EQ(Chat_Set::getInstance()->Chat_Set_getAllChatItemNum(0), 1);
 
     // The gateway ends the link: the loss is reported and the modules reset.
     link.sim.closeAll();

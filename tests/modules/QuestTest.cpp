@@ -94,3 +94,53 @@ TEST(Quests, AwardsCollectOnlyAfterABattleResult)
     EXPECT_EQ(9, q->Quest_Set_getQuestAchievementValue(40, 1));
     EXPECT_EQ(0, q->Quest_Set_getQuestAchievementValue(40, 2));
 }
+
+#include "support/CardTables.h"
+
+namespace {
+
+// A chapter level row as the table tools print it: demand and consume groups
+// and the assessment key; every other field empty.
+std::string levelRow(int id, const char* demands, const char* consumes, int quest, int assessment)
+{
+    return "[" + std::to_string(id) + ",0,0," + demands + "," + consumes + ",[],0,[0,0],[" + std::to_string(quest) +
+           "," + std::to_string(assessment) + "],[0,0],[],0,0,\"\",0,0,0,0,[],0]";
+}
+
+} // namespace
+
+TEST(Quests, LevelAttackStateAndAssessments)
+{
+    RecordingFixture f;
+    CardTableFolder tables;
+    Quest_Set* q = Quest_Set::getInstance();
+    q->init();
+    tables.table("DemandGroupInfo.dat", {R"([1,"none",[]])", R"([2,"gold",[[5,7,100,4294967295]]])"});
+    tables.table("ConsumeGroupInfo.dat", {R"([1,"free",[]])", R"([2,"gold",[[0,7,3]]])"});
+    const std::string rows[] = {levelRow(1, "[1]", "[1]", 40, 3), levelRow(2, "[1,2]", "[2]", 41, 2),
+                                levelRow(3, "[1]", "[1,2]", 42, 2)};
+    tables.table("ChapterLevelInfo.dat", {rows[0].c_str(), rows[1].c_str(), rows[2].c_str()});
+    tables.table("ChapterInfo.dat", {R"([10,0,0,"story","",[1,2],0])", R"([11,0,0,"story","",[],0])"});
+
+    struct Case {
+        int level, state;
+    } states[] = {{1, 0}, {2, 1} /* a failing demand wins over a failing cost */, {3, 2}, {9, 1}, {-1, 1}};
+    for (const auto& c : states) EXPECT_EQ(c.state, q->Quest_Set_getLevelAttackStateType(c.level)) << c.level;
+
+    // No entry yet: nothing finished, assessment 0, which makes the chapter 0.
+    EXPECT_FALSE(q->Quest_Set_getLevelAchievementIsFinished(1));
+    EXPECT_EQ(0u, q->Quest_Set_getChapterAchievementAssessment(10));
+    ASSERT_TRUE(inject(434, Wire().u8(3).u32(40).u32(1).u32(1).u32(40).u32(3).u32(5).u32(41).u32(1).u32(0)));
+    EXPECT_TRUE(q->Quest_Set_getLevelAchievementIsFinished(1));
+    EXPECT_FALSE(q->Quest_Set_getLevelAchievementIsFinished(2)); // held, but 0
+    EXPECT_FALSE(q->Quest_Set_getLevelAchievementIsFinished(9));
+    EXPECT_EQ(5u, q->Quest_Set_getChapterLevelAchievementAssessment(1));
+    EXPECT_EQ(0u, q->Quest_Set_getChapterLevelAchievementAssessment(2));
+    EXPECT_EQ(0u, q->Quest_Set_getChapterLevelAchievementAssessment(9));
+    EXPECT_EQ(0u, q->Quest_Set_getChapterAchievementAssessment(10));
+    ASSERT_TRUE(inject(434, Wire().u8(1).u32(41).u32(2).u32(7)));
+    EXPECT_EQ(5u, q->Quest_Set_getChapterAchievementAssessment(10)); // the lowest of 5 and 7
+    EXPECT_EQ(1000u, q->Quest_Set_getChapterAchievementAssessment(11)); // no levels
+    EXPECT_EQ(1000u, q->Quest_Set_getChapterAchievementAssessment(12)); // unknown
+    q->init();
+}

@@ -3,7 +3,9 @@
 // Walks the client's login road against a running gateway (gateway-sim with
 // the login-road scenario): server list, connect, account login, role list,
 // role creation when there is none, role selection, entering the game, until
-// the "data loaded" event. Prints each event and request; exits 0 on arrival.
+// the "data loaded" event, then on to the first world chat line. Prints each
+// event and request; exits 0 on arrival with the funds and crafts the
+// scenario sends stored.
 #include <arpa/inet.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +18,7 @@
 
 #include "config/ConfigHost.h"
 #include "config/catalogue.h"
+#include "config/economy.h"
 #include "config/reader/ReaderManager.h"
 #include "framework/log/Log.h"
 #include "framework/net/NetMessage.h"
@@ -26,6 +29,8 @@
 #include "modules/frame/GameModules.h"
 #include "modules/frame/JavaSideCalls.h"
 #include "modules/login/Login_Set.h"
+#include "modules/others/Chat_Set.h"
+#include "modules/property/Property_Set.h"
 
 namespace {
 
@@ -71,6 +76,7 @@ public:
     bool loaded = false;
     bool lineCompleted = false;
     bool offline = false;
+    bool chatLine = false;
     void raise(int space, uint16_t type, GameEvents::Payload, int32_t value) override
     {
         std::printf("event %u into space %d (%d)\n", unsigned(type), space, value);
@@ -90,6 +96,9 @@ public:
             break;
         case Ev::ProduceLineCompleted:
             lineCompleted = true;
+            break;
+        case Ev::ReceiveChatMessage:
+            chatLine = chatLine || space == Space::CHAT;
             break;
         case Ev::ServiceOffline:
         case Ev::FailedLogin:
@@ -177,7 +186,7 @@ int main(int argc, char** argv)
     login->Login_Set_doParseServerStr("1_" + std::to_string(entry), "");
 
     // With tables, the road also waits for the due production line to complete.
-    auto done = [&] { return scripts.loaded && (tablesRoot.empty() || scripts.lineCompleted); };
+    auto done = [&] { return scripts.loaded && scripts.chatLine && (tablesRoot.empty() || scripts.lineCompleted); };
     for (int i = 0; i < frames && !done() && !scripts.offline; ++i) {
         if (login->getConnectRequested()) {
             net.tryConnectNew(uint16_t(login->getCurrentServerId()));
@@ -201,8 +210,29 @@ int main(int argc, char** argv)
         std::printf("login road stopped: %s\n", login->Login_Set_getLastErrorString().c_str());
         return 1;
     }
+    if (!scripts.chatLine) {
+        std::printf("login road stopped: no chat line arrived\n");
+        return 1;
+    }
     if (!done()) {
         std::printf("login road stopped: the production line did not complete\n");
+        return 1;
+    }
+    // What the scenario sent must be what the modules keep: funds 7 and 1000
+    // (a fund without a FundTypeInfo row is not stored), craft 29 (level 3, or
+    // 4 once its level-up line completed), one world line.
+    Property_Set* property = Property_Set::getInstance();
+    FundTypeInfoReader* fundTypes = Tarvik::Module<FundTypeInfoReader>::m_instance;
+    auto wantFund = [&](uint32_t id, int amount) { return fundTypes && fundTypes->getItem(id) ? amount : 0; };
+    int craft = property->Property_Set_getCraftLv(29);
+    int wantCraft = tablesRoot.empty() ? 3 : 4;
+    int lines = Chat_Set::getInstance()->Chat_Set_getAllChatItemNum(0);
+    std::printf("stored: fund 7 = %d, fund 1000 = %d, craft 29 at level %d, %d world chat line(s)\n",
+                property->Property_Set_getRoleFund(7), property->Property_Set_getRoleFund(1000), craft, lines);
+    if (property->Property_Set_getRoleFund(7) != wantFund(7, 12) ||
+        property->Property_Set_getRoleFund(1000) != wantFund(1000, 500) ||
+        craft != wantCraft || lines != 1) {
+        std::printf("login road stopped: the stored state differs from the scenario\n");
         return 1;
     }
     std::printf("login road done: %s entered the game, account %d, player %d\n",

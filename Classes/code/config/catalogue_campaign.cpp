@@ -2,16 +2,18 @@
 
 #include "config/activity.h"
 #include "config/campaign.h"
+#include "config/novice.h"
 
 namespace Config {
 
-// Chapters, achievements and activities.
+// Chapters, achievements, activities and the tutorial chain.
 std::vector<CatalogueEntry> campaignReaders()
 {
     return {
         KELM_CATALOGUE_READER(ChapterLevelInfoReader, ChapterLevelInfo),
         KELM_CATALOGUE_READER(ChapterInfoReader, ChapterInfo),
         KELM_CATALOGUE_READER(AchievementListInfoReader, AchievementListInfo),
+        KELM_CATALOGUE_READER(NoviceInfoReader, novice),
         KELM_CATALOGUE_READER(ActivityInfoReader, ActivityInfo),
     };
 }

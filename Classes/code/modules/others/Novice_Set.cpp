@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "config/novice.h"
 #include "framework/log/Log.h"
 #include "framework/stream/Exceptions.h"
 #include "modules/others/ClientCustoms_Set.h"
@@ -32,4 +33,44 @@ void Novice_Set::Novice_Set_setNoviceFinishStep(int step)
         return;
     }
     ClientCustoms_Set::getInstance()->ClientCustoms_Set_CA_UpdateClientCustomData_Req(ClientCustoms_Set::TUTORIAL, blob);
+}
+
+namespace {
+const NoviceInfoReader* noviceTable() { return Tarvik::Module<NoviceInfoReader>::m_instance; }
+} // namespace
+
+void Novice_Set::Novice_Set_removeNoviceFinishSetp(int tutorial)
+{
+    const NoviceInfoReader* table = noviceTable();
+    const Config::novice* row = table ? table->records().find(uint32_t(tutorial)) : nullptr;
+    if (!row) return;
+    for (int32_t step : row->steps) m_finished.erase(step);
+}
+
+int Novice_Set::Novice_Set_getNoviceStartStepIDByIndexID(int tutorial) const
+{
+    const NoviceInfoReader* table = noviceTable();
+    if (!table) return -1;
+    // A chain that comes back to a walked tutorial has no start step: without
+    // the check a loop whose steps are all finished never ends.
+    std::set<uint32_t> walked;
+    for (uint32_t index = uint32_t(tutorial); walked.insert(index).second;) {
+        const Config::novice* row = table->records().find(index);
+        if (!row) return -1;
+        for (int32_t step : row->steps)
+            if (!m_finished.count(step)) return step;
+        if (row->next == 0) return -1;
+        index = row->next;
+    }
+    return -1;
+}
+
+int Novice_Set::Novice_Set_getNoviceIndexIDByStepID(int step) const
+{
+    const NoviceInfoReader* table = noviceTable();
+    if (!table) return -1;
+    for (const auto& row : table->records())
+        for (int32_t s : row.steps)
+            if (s == step) return int(row.id);
+    return -1;
 }

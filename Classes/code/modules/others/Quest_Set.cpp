@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "config/campaign.h"
+#include "config/groups.h"
 #include "framework/log/Log.h"
 #include "framework/net/CommandFactory.h"
 #include "framework/net/NetMessage.h"
@@ -131,6 +133,57 @@ int Quest_Set::Quest_Set_getQuestAchievementValue(uint32_t first, uint32_t secon
 {
     auto it = m_achievements.find(Config::QuestAchievementKey{first, second});
     return it == m_achievements.end() ? 0 : int(it->second.value);
+}
+
+// ---- level and chapter state ----
+
+namespace {
+
+const Config::ChapterLevelInfo* findLevel(uint32_t level)
+{
+    const ChapterLevelInfoReader* levels = Tarvik::Module<ChapterLevelInfoReader>::m_instance;
+    return levels ? levels->records().find(level) : nullptr;
+}
+
+} // namespace
+
+int Quest_Set::Quest_Set_getLevelAttackStateType(int level) const
+{
+    const Config::ChapterLevelInfo* row = findLevel(uint32_t(level));
+    if (!row) return 1;
+    DemandGroupInfoReader* demands = Tarvik::Module<DemandGroupInfoReader>::m_instance;
+    for (uint32_t group : row->demandGroups)
+        if (!demands || !demands->getDemandGroupIsEnough(int(group))) return 1;
+    ConsumeGroupInfoReader* consumes = Tarvik::Module<ConsumeGroupInfoReader>::m_instance;
+    for (uint32_t group : row->consumeGroups)
+        if (!consumes || !consumes->getConsumeGroupIsEnough(int(group))) return 2;
+    return 0;
+}
+
+bool Quest_Set::Quest_Set_getLevelAchievementIsFinished(uint32_t level) const
+{
+    const Config::ChapterLevelInfo* row = findLevel(level);
+    if (!row) return false;
+    auto it = m_achievements.find(Config::QuestAchievementKey{row->assessmentKey.questId, 1});
+    return it != m_achievements.end() && it->second.value > 0;
+}
+
+uint32_t Quest_Set::Quest_Set_getChapterLevelAchievementAssessment(uint32_t level) const
+{
+    const Config::ChapterLevelInfo* row = findLevel(level);
+    if (!row) return 0;
+    auto it = m_achievements.find(row->assessmentKey);
+    return it == m_achievements.end() ? 0 : it->second.value;
+}
+
+uint32_t Quest_Set::Quest_Set_getChapterAchievementAssessment(uint32_t chapter) const
+{
+    const ChapterInfoReader* chapters = Tarvik::Module<ChapterInfoReader>::m_instance;
+    const Config::ChapterInfo* row = chapters ? chapters->records().find(chapter) : nullptr;
+    uint32_t lowest = 1000;
+    if (!row) return lowest;
+    for (uint32_t level : row->levels) lowest = std::min(lowest, Quest_Set_getChapterLevelAchievementAssessment(level));
+    return lowest;
 }
 
 // ---- gateway answers ----

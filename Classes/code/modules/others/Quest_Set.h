@@ -65,6 +65,16 @@ public:
     uint32_t Quest_Set_getCurLevelQuestAssess() const { return m_assessment; }
     std::vector<AbsorbedCard> Quest_Set_getBattleAbsorbeCapsule() const { return m_absorbed; }
     int Quest_Set_getQuestAchievementValue(uint32_t first, uint32_t second) const;
+    // 1 for an unknown level or when a demand group fails (tested first), 2
+    // when a consume group cannot be paid, else 0.
+    int Quest_Set_getLevelAttackStateType(int level) const;
+    // The achievement (assessment quest, 1) holds a value above 0.
+    bool Quest_Set_getLevelAchievementIsFinished(uint32_t level) const;
+    // The value held under the level's whole assessment key; 0 when none.
+    uint32_t Quest_Set_getChapterLevelAchievementAssessment(uint32_t level) const;
+    // The lowest level assessment of the chapter, from 1000; 1000 for an
+    // unknown chapter or one without levels.
+    uint32_t Quest_Set_getChapterAchievementAssessment(uint32_t chapter) const;
     const std::vector<Config::AwardItem>& getIncomings() const { return m_incomings; }
     float getCountdown() const { return m_countdown; }
     bool isRequestPending() const { return m_requestPending; }

@@ -41,7 +41,7 @@ QUIRA_DEFERRED(StartNovice)
 void r_SetNoviceFinishStep(lua_State*, const int& step) { novice()->Novice_Set_setNoviceFinishStep(step); }
 QUIRA_API(SetNoviceFinishStep)
 
-void r_RemoveNoviceFinishSetp(lua_State*, const int& tutorial) { novice()->Novice_Set_removeNoviceFinishStep(tutorial); }
+void r_RemoveNoviceFinishSetp(lua_State*, const int& tutorial) { novice()->Novice_Set_removeNoviceFinishSetp(tutorial); }
 QUIRA_API(RemoveNoviceFinishSetp)
 
 int r_GetNoviceStartStepIDByIndexID(lua_State*, const int& tutorial)

@@ -59,11 +59,6 @@ public:
         (void)code;
     }
 
-    // ---- module entries not offered by the modules yet ----
-    virtual int chatNoticeType() { return 0; }
-    virtual std::vector<std::string> chatNotice() { return {}; }
-    virtual void questChallengeChapter(int levelId) { (void)levelId; }
-
     // ---- UI manager ----
     // The values of the last UI custom event (the UI manager keeps them).
     virtual const std::vector<Tarvik::TinyBinary>& uiCustomEventData();

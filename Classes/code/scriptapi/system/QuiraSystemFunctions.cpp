@@ -4,6 +4,8 @@
 
 #include "modules/battle/Competition_Set.h"
 #include "modules/login/Login_Set.h"
+#include "modules/others/Chat_Set.h"
+#include "modules/others/Quest_Set.h"
 #include "script/api/CommonLog.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
@@ -183,14 +185,16 @@ QUIRA_API(ExchangeRedeemCode)
 int r_GetNoticeType(lua_State* L)
 {
     (void)L;
-    return quiraApiHost().chatNoticeType();
+    return Chat_Set::getInstance()->Chat_Set_getNoticeType();
 }
 QUIRA_API(GetNoticeType)
 
 std::vector<std::string> r_GetNotice(lua_State* L)
 {
     (void)L;
-    return quiraApiHost().chatNotice();
+    std::vector<std::string> texts;
+    Chat_Set::getInstance()->Chat_Set_getNoticeString(texts);
+    return texts;
 }
 QUIRA_API(GetNotice)
 
@@ -213,7 +217,7 @@ QUIRA_API(countdown_timer_formater)
 void r_fighttest(lua_State* L, const int& levelId)
 {
     (void)L;
-    quiraApiHost().questChallengeChapter(levelId);
+    Quest_Set::getInstance()->Quest_Set_CZ_ChallengeChapter_Req(static_cast<uint32_t>(levelId));
 }
 QUIRA_API(fighttest)
 
