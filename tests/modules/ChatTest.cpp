@@ -1,15 +1,13 @@
 // Chat lines, masking, the repeat check and the broadcasts.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "config/codec/WriteArchive.h"
 #include "config/global.h"
 #include "config/texts.h"
 #include "framework/time/Clock.h"
 #include "modules/others/Chat_Set.h"
+#include "support/LogFiles.h"
 #include "support/ModuleFixture.h"
 
 using namespace modtest;
@@ -46,20 +44,6 @@ struct ChatFixture : RecordingFixture {
         Tarvik::Clock::instance().run();
     }
 };
-
-// Every line the log wrote to its files so far.
-std::string loggedText(const std::string& dir)
-{
-    std::string all;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        all += ss.str();
-    }
-    return all;
-}
 
 } // namespace
 

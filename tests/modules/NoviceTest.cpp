@@ -1,12 +1,10 @@
 // The tutorial queries over the novice table, and the save past 255 steps.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "config/novice.h"
 #include "modules/others/Novice_Set.h"
+#include "support/LogFiles.h"
 #include "support/ModuleFixture.h"
 
 using namespace modtest;
@@ -42,19 +40,6 @@ struct NoviceFixture : RecordingFixture {
         novice->Novice_Set_updateNovice(blob);
     }
 };
-
-std::string loggedText(const std::string& dir)
-{
-    std::string all;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        all += ss.str();
-    }
-    return all;
-}
 
 } // namespace
 
