@@ -26,6 +26,7 @@ const QuiraApiTable& resourceApiTable();
 const QuiraApiTable& fundApiTable();
 const QuiraApiTable& shopApiTable();
 const QuiraApiTable& produceApiTable();
+const QuiraApiTable& chatApiTable();
 
 static_assert((QS_ALL & QS_FORMULA) == 0, "no script API function goes to the formula space");
 
@@ -38,6 +39,7 @@ const std::vector<QuiraApiTable>& scriptApiTables()
         playerApiTable(), catalogueApiTable(), battlePlaybackApiTable(), battleQueryApiTable(),
         lotteryApiTable(), achievementApiTable(),
         resourceApiTable(), fundApiTable(), shopApiTable(), produceApiTable(),
+        chatApiTable(),
     };
     return tables;
 }
