@@ -27,6 +27,7 @@ const QuiraApiTable& fundApiTable();
 const QuiraApiTable& shopApiTable();
 const QuiraApiTable& produceApiTable();
 const QuiraApiTable& chatApiTable();
+const QuiraApiTable& chapterApiTable();
 
 static_assert((QS_ALL & QS_FORMULA) == 0, "no script API function goes to the formula space");
 
@@ -40,6 +41,7 @@ const std::vector<QuiraApiTable>& scriptApiTables()
         lotteryApiTable(), achievementApiTable(),
         resourceApiTable(), fundApiTable(), shopApiTable(), produceApiTable(),
         chatApiTable(),
+        chapterApiTable(),
     };
     return tables;
 }
