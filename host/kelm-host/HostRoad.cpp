@@ -7,7 +7,7 @@ HostRoad::HostRoad(bool loginLayer)
     for (const char* name : {"launch", "install", "patch check", "login screen"})
         m_steps.push_back(Step{name, true, false, 0, std::string()});
     for (const char* name : {"account login", "server list", "connect", "role select", "enter game", "data loaded",
-                             "line completed"})
+                             "role state", "line completed"})
         m_steps.push_back(Step{name, loginLayer, false, 0, std::string()});
 }
 

@@ -28,6 +28,7 @@
 #include "framework/service/Settings.h"
 #include "host/javaside/DesktopJavaSide.h"
 #include "jni/bridge/JavaCalls.h"
+#include "jni/bridge/JavaNative.h"
 #include "jni/bridge/JavaSide.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/login/Login_Set.h"
@@ -218,7 +219,13 @@ public:
         if (!login.getRoleList().empty() && login.Login_Set_getPlayerID() != 0)
             road.reach("role select", frame, "role " + std::to_string(login.Login_Set_getPlayerID()));
         if (events.seen(Ev::SucceedEnterGame)) road.reach("enter game", frame);
-        if (events.seen(Ev::SucceedLoadData)) road.reach("data loaded", frame);
+        if (events.seen(Ev::SucceedLoadData)) {
+            road.reach("data loaded", frame);
+            // What the Java side reads of the role once its state has arrived.
+            road.reach("role state", frame,
+                       "level " + std::to_string(JavaNative::getRoleLevel()) + ", VIP " +
+                           std::to_string(JavaNative::getRoleVip()));
+        }
         if (events.seen(Ev::ProduceLineCompleted)) road.reach("line completed", frame);
     }
 
