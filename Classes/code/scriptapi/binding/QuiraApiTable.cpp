@@ -28,6 +28,7 @@ const QuiraApiTable& shopApiTable();
 const QuiraApiTable& produceApiTable();
 const QuiraApiTable& chatApiTable();
 const QuiraApiTable& chapterApiTable();
+const QuiraApiTable& formationApiTable();
 
 static_assert((QS_ALL & QS_FORMULA) == 0, "no script API function goes to the formula space");
 
@@ -42,6 +43,7 @@ const std::vector<QuiraApiTable>& scriptApiTables()
         resourceApiTable(), fundApiTable(), shopApiTable(), produceApiTable(),
         chatApiTable(),
         chapterApiTable(),
+        formationApiTable(),
     };
     return tables;
 }

@@ -1,0 +1,326 @@
+// The formation screen's catalogue side: battle-screen position maps, deploy
+// cells, the formation catalogue, military ranks, the funds a formation screen
+// lists and the formation chosen per purpose. Editing formations goes through
+// the card module's own functions.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "config/camps.h"
+#include "config/cards/formations.h"
+#include "config/texts.h"
+#include "modules/battle/Competition_Set.h"
+#include "modules/property/Property_Set.h"
+#include "scriptapi/binding/QuiraApiTable.h"
+#include "scriptapi/binding/QuiraStub.h"
+
+namespace {
+
+constexpr QuiraSpaceMask QS_FORMATION_SCREENS = qsType(0) | qsType(5) | qsType(8);
+constexpr QuiraSpaceMask QS_BATTLE = qsType(2) | qsType(3);
+
+std::string text(uint32_t id)
+{
+    StringTableInfoReader* strings = Tarvik::Module<StringTableInfoReader>::m_instance;
+    return strings ? strings->GetStringInfo(static_cast<int>(id)) : "";
+}
+
+// The first record in key order whose key field equals the value (no cache).
+template <class R, class Key> const typename R::Record* firstWith(Key key, uint32_t value)
+{
+    if (const R* reader = Tarvik::Module<R>::m_instance)
+        for (const auto& rec : reader->records())
+            if (key(rec) == value) return &rec;
+    return nullptr;
+}
+
+const Config::FormationPositionInfo* formation(int id)
+{
+    return firstWith<FormationPositionInfoReader>([](const Config::FormationPositionInfo& f) { return f.id; },
+                                                  static_cast<uint32_t>(id));
+}
+
+const Config::MilitaryRankInfo* rank(int value)
+{
+    return firstWith<MilitaryRankInfoReader>([](const Config::MilitaryRankInfo& r) { return r.rank; },
+                                             static_cast<uint32_t>(value));
+}
+
+// A real value × 100, truncated toward zero; values beyond int saturate.
+int hundredths(float v)
+{
+    double scaled = double(v) * 100.0;
+    if (!(scaled == scaled)) return 0;
+    if (scaled >= 2147483647.0) return 2147483647;
+    if (scaled <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(scaled);
+}
+
+} // namespace
+
+// ---- battle-screen positions and deploy cells
+
+int r_FormationPosConversionCompetitionPos(lua_State*, const int& a, const int& b, const int& useB)
+{
+    return useB != 0 ? b : a + 2;
+}
+QUIRA_API(FormationPosConversionCompetitionPos)
+
+int r_SelfFormationPosConversionCompetitionPos(lua_State*, const int& a, const int& b, const int& useB)
+{
+    return useB != 0 ? b : std::abs(a - 1);
+}
+QUIRA_API(SelfFormationPosConversionCompetitionPos)
+
+// The lattice value of the formation's entry for the deploy cell at (folded
+// column, row): columns from 2 on mirror onto 1 and 0.
+int r_conversionFactPosByFormationIndex(lua_State*, const int& formationId, const int& column, const int& row,
+                                        const int& axis)
+{
+    int folded = column <= 1 ? column : 3 - column;
+    FormationPositionInfoReader* formations = Tarvik::Module<FormationPositionInfoReader>::m_instance;
+    auto f = formations ? formations->getItem(static_cast<uint32_t>(formationId), true)
+                        : FormationPositionInfoReader::Pointer();
+    const FieldDeployIndexInfoReader* cells = Tarvik::Module<FieldDeployIndexInfoReader>::m_instance;
+    if (!f || !cells) return -1;
+    for (const Config::FieldDeployIndexInfo& cell : cells->records()) {
+        if (int(cell.side) != folded || int(cell.logicalPosition) != row) continue;
+        for (const Config::FormationLatticeInfo& entry : f->lattice)
+            if (entry.deployIndex == cell.id) return static_cast<int>(axis != 0 ? entry.second : entry.first);
+    }
+    return -1;
+}
+QUIRA_API(conversionFactPosByFormationIndex)
+
+// The cell's row, or its column mirrored (shifted by one on odd rows).
+int r_GetFormationLogicPos(lua_State*, const int& cellId, const int& axis)
+{
+    FieldDeployIndexInfoReader* cells = Tarvik::Module<FieldDeployIndexInfoReader>::m_instance;
+    auto cell = cells ? cells->getItem(static_cast<uint32_t>(cellId), true) : FieldDeployIndexInfoReader::Pointer();
+    if (!cell) return 0;
+    int column = cell->side, row = cell->logicalPosition;
+    return axis != 0 ? row : (row & 1) + 2 - column;
+}
+QUIRA_API(GetFormationLogicPos)
+
+int r_GetTargetFormationID(lua_State*)
+{
+    return static_cast<int>(Competition_Set::getInstance()->Competition_Set_getTargetFormationID());
+}
+QUIRA_API(GetTargetFormationID)
+
+int r_GetSelfFormationID(lua_State*)
+{
+    return static_cast<int>(Competition_Set::getInstance()->Competition_Set_getSelfFormationID());
+}
+QUIRA_API(GetSelfFormationID)
+
+// ---- the formation catalogue
+
+int r_GetFormationCureGrade(lua_State*, const int& id)
+{
+    const auto* f = formation(id);
+    return f ? static_cast<int>(f->cureGrade) : -1;
+}
+QUIRA_API(GetFormationCureGrade)
+
+int r_GetFormationDefenseGrade(lua_State*, const int& id)
+{
+    const auto* f = formation(id);
+    return f ? static_cast<int>(f->defenseGrade) : -1;
+}
+QUIRA_API(GetFormationDefenseGrade)
+
+int r_GetFormationDamageGrade(lua_State*, const int& id)
+{
+    const auto* f = formation(id);
+    return f ? static_cast<int>(f->damageGrade) : -1;
+}
+QUIRA_API(GetFormationDamageGrade)
+
+std::string r_GetFormationeLimitIcon(lua_State*, const int& id)
+{
+    const auto* f = formation(id);
+    return f ? f->limitIcon.str() : std::string();
+}
+QUIRA_API(GetFormationeLimitIcon)
+
+int r_GetFormationeLatticeInfoByID(lua_State*, const int& id, const int& cellId, const int& axis)
+{
+    if (const auto* f = formation(id))
+        for (const Config::FormationLatticeInfo& entry : f->lattice)
+            if (entry.deployIndex == static_cast<uint32_t>(cellId))
+                return static_cast<int>(axis != 0 ? entry.second : entry.first);
+    return -1;
+}
+QUIRA_API(GetFormationeLatticeInfoByID)
+
+int r_GetFormationeLimitCardNumberByID(lua_State*, const int& id)
+{
+    const auto* f = formation(id);
+    return f ? static_cast<int>(f->cardLimit) : -1;
+}
+QUIRA_API(GetFormationeLimitCardNumberByID)
+
+std::string r_GetFormationeEffectsByID(lua_State*, const int& id)
+{
+    const auto* f = formation(id);
+    return f ? text(f->effects) : std::string();
+}
+QUIRA_API(GetFormationeEffectsByID)
+
+std::string r_GetFormationIntroductionByID(lua_State*, const int& id)
+{
+    const auto* f = formation(id);
+    return f ? text(f->introduction) : std::string();
+}
+QUIRA_API(GetFormationIntroductionByID)
+
+std::string r_GetFormationNameByID(lua_State*, const int& id)
+{
+    const auto* f = formation(id);
+    return f ? text(f->name) : std::string();
+}
+QUIRA_API(GetFormationNameByID)
+
+std::vector<int> r_GetFormationeLimitCardPositionByID(lua_State*, const int& id)
+{
+    std::vector<int> cells;
+    if (const auto* f = formation(id))
+        for (const Config::FormationLatticeInfo& entry : f->lattice) cells.push_back(static_cast<int>(entry.deployIndex));
+    return cells;
+}
+QUIRA_API(GetFormationeLimitCardPositionByID)
+
+std::vector<int> r_GetAllFormationID(lua_State*)
+{
+    std::vector<int> ids;
+    if (const FormationPositionInfoReader* formations = Tarvik::Module<FormationPositionInfoReader>::m_instance)
+        for (const auto& f : formations->records()) ids.push_back(static_cast<int>(f.id));
+    return ids;
+}
+QUIRA_API(GetAllFormationID)
+
+std::vector<std::string> r_GetFormationEffectsIcon(lua_State*, const int& id)
+{
+    std::vector<std::string> icons;
+    if (const auto* f = formation(id))
+        for (const Config::FormationEffectsIcon& icon : f->effectIcons) icons.push_back(icon.icon.str());
+    return icons;
+}
+QUIRA_API(GetFormationEffectsIcon)
+
+// ---- military ranks, looked up by their rank value
+
+int r_GetMilitaryRankHonor(lua_State*, const int& value)
+{
+    const auto* r = rank(value);
+    return r ? static_cast<int>(r->honour) : -1;
+}
+QUIRA_API(GetMilitaryRankHonor)
+
+int r_GetMilitaryRankHP(lua_State*, const int& value)
+{
+    const auto* r = rank(value);
+    return r ? hundredths(r->hitPoints) : -1;
+}
+QUIRA_API(GetMilitaryRankHP)
+
+int r_GetMilitaryRankAttack(lua_State*, const int& value)
+{
+    const auto* r = rank(value);
+    return r ? hundredths(r->attack) : -1;
+}
+QUIRA_API(GetMilitaryRankAttack)
+
+int r_GetMilitaryRankAction(lua_State*, const int& value)
+{
+    const auto* r = rank(value);
+    return r ? static_cast<int>(r->action) : -1;
+}
+QUIRA_API(GetMilitaryRankAction)
+
+std::string r_GetMilitaryRankName(lua_State*, const int& value)
+{
+    const auto* r = rank(value);
+    return r ? text(r->name) : std::string();
+}
+QUIRA_API(GetMilitaryRankName)
+
+std::string r_GetMilitaryRankIcon(lua_State*, const int& value)
+{
+    const auto* r = rank(value);
+    return r ? r->icon.str() : std::string();
+}
+QUIRA_API(GetMilitaryRankIcon)
+
+// ---- funds and the formation per purpose
+
+// The amounts above 0 of the funds held with an id in [first, end), by id: the
+// same list as asking every id of the range, without walking billions of ids.
+std::vector<int> r_GetFormationFundID(lua_State*, const int& first, const int& end)
+{
+    Property_Set* property = Property_Set::getInstance();
+    std::vector<int> held;
+    for (const Proto::RoleFundStatus& fund : property->getFunds())
+        if (int(fund.type) >= first && int(fund.type) < end) held.push_back(fund.type);
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    std::vector<int> amounts;
+    for (int type : held) {
+        int amount = property->Property_Set_getRoleFund(type);
+        if (amount > 0) amounts.push_back(amount);
+    }
+    return amounts;
+}
+QUIRA_API(GetFormationFundID)
+
+void r_SetUseFormation(lua_State*, const int& purpose, const int& formationId)
+{
+    Property_Set::getInstance()->Property_Set_setFormationIndexID(purpose, static_cast<uint32_t>(formationId));
+}
+QUIRA_API(SetUseFormation)
+
+// The home-page card positions are neither kept nor restored.
+Tarvik::TinyBinary r_GetHomePageCardPos(lua_State*) { return Tarvik::TinyBinary(); }
+QUIRA_API(GetHomePageCardPos)
+
+namespace {
+const QuiraApiEntry kFormations[] = {
+    {"FormationPosConversionCompetitionPos", QS_ALL, &l_FormationPosConversionCompetitionPos},
+    {"SelfFormationPosConversionCompetitionPos", QS_ALL, &l_SelfFormationPosConversionCompetitionPos},
+    {"conversionFactPosByFormationIndex", QS_ALL, &l_conversionFactPosByFormationIndex},
+    {"GetFormationLogicPos", QS_FORMATION_SCREENS, &l_GetFormationLogicPos},
+    {"GetTargetFormationID", QS_BATTLE, &l_GetTargetFormationID},
+    {"GetSelfFormationID", QS_BATTLE, &l_GetSelfFormationID},
+    {"GetMilitaryRankHonor", QS_ALL, &l_GetMilitaryRankHonor},
+    {"GetMilitaryRankHP", QS_ALL, &l_GetMilitaryRankHP},
+    {"GetMilitaryRankAttack", QS_ALL, &l_GetMilitaryRankAttack},
+    {"GetMilitaryRankAction", QS_ALL, &l_GetMilitaryRankAction},
+    {"GetMilitaryRankName", QS_ALL, &l_GetMilitaryRankName},
+    {"GetMilitaryRankIcon", QS_ALL, &l_GetMilitaryRankIcon},
+    {"GetFormationCureGrade", QS_ALL, &l_GetFormationCureGrade},
+    {"GetFormationDefenseGrade", QS_ALL, &l_GetFormationDefenseGrade},
+    {"GetFormationDamageGrade", QS_ALL, &l_GetFormationDamageGrade},
+    {"GetFormationeLimitIcon", QS_ALL, &l_GetFormationeLimitIcon},
+    {"GetFormationeLatticeInfoByID", QS_ALL, &l_GetFormationeLatticeInfoByID},
+    {"GetFormationeLimitCardNumberByID", QS_ALL, &l_GetFormationeLimitCardNumberByID},
+    {"GetFormationeEffectsByID", QS_ALL, &l_GetFormationeEffectsByID},
+    {"GetFormationIntroductionByID", QS_ALL, &l_GetFormationIntroductionByID},
+    {"GetFormationNameByID", QS_ALL, &l_GetFormationNameByID},
+    {"GetFormationeLimitCardPositionByID", QS_ALL, &l_GetFormationeLimitCardPositionByID},
+    {"GetAllFormationID", QS_ALL, &l_GetAllFormationID},
+    {"GetFormationEffectsIcon", QS_ALL, &l_GetFormationEffectsIcon},
+    {"GetFormationFundID", QS_ALL, &l_GetFormationFundID},
+    {"SetUseFormation", QS_ALL, &l_SetUseFormation},
+    {"GetHomePageCardPos", QS_ALL, &l_GetHomePageCardPos},
+};
+} // namespace
+
+const QuiraApiTable& formationApiTable()
+{
+    static const QuiraApiTable table = QUIRA_API_TABLE("formation", kFormations);
+    return table;
+}
