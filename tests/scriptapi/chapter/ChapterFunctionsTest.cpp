@@ -1,10 +1,10 @@
 // The campaign functions from a real card space, over tables written by the
 // table writer and the quest module fed through its gateway handlers.
 #include "support/ApiTest.h"
+#include "support/TableRows.h"
 
 #include "config/campaign.h"
 #include "config/cards/stars.h"
-#include "config/codec/WriteArchive.h"
 #include "config/groups.h"
 #include "config/templates.h"
 #include "config/texts.h"
@@ -16,16 +16,6 @@
 using namespace modtest;
 
 namespace {
-
-template <class R, class T> void loadRows(const std::vector<T>& rows)
-{
-    R* reader = Tarvik::Module<R>::create();
-    std::string bytes = Config::Codec::writeTable(rows);
-    reader->clearData();
-    reader->load(bytes.data(), bytes.size(), R::FileName);
-}
-
-template <class R> void emptyTable() { loadRows<R>(std::vector<typename R::Record>{}); }
 
 Config::ChapterInfo chapter(uint32_t id, const char* mode, std::vector<uint32_t> levels)
 {

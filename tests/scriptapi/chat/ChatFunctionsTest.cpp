@@ -1,8 +1,8 @@
 // The chat screen's functions from a real UI space, over the chat module fed
 // through its gateway handlers; the notice and chapter-challenge functions.
 #include "support/ApiTest.h"
+#include "support/TableRows.h"
 
-#include "config/codec/WriteArchive.h"
 #include "config/global.h"
 #include "config/groups.h"
 #include "config/texts.h"
@@ -14,14 +14,6 @@
 using namespace modtest;
 
 namespace {
-
-template <class R, class T> void loadRows(const std::vector<T>& rows)
-{
-    R* reader = Tarvik::Module<R>::create();
-    std::string bytes = Config::Codec::writeTable(rows);
-    reader->clearData();
-    reader->load(bytes.data(), bytes.size(), R::FileName);
-}
 
 Wire line(uint32_t player, const std::string& name, const std::string& text)
 {

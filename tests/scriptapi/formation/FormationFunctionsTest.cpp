@@ -1,12 +1,12 @@
 // The formation catalogue, deploy cells, military ranks and the formation
 // screen's funds from real Lua spaces, over tables written by the table writer.
 #include "support/ApiTest.h"
+#include "support/TableRows.h"
 
 #include <cstring>
 
 #include "config/camps.h"
 #include "config/cards/formations.h"
-#include "config/codec/WriteArchive.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/property/Property_Set.h"
 #include "modules/support/ModuleFixture.h"
@@ -14,16 +14,6 @@
 using namespace modtest;
 
 namespace {
-
-template <class R, class T> void loadRows(const std::vector<T>& rows)
-{
-    R* reader = Tarvik::Module<R>::create();
-    std::string bytes = Config::Codec::writeTable(rows);
-    reader->clearData();
-    reader->load(bytes.data(), bytes.size(), R::FileName);
-}
-
-template <class R> void emptyTable() { loadRows<R>(std::vector<typename R::Record>{}); }
 
 Config::MilitaryRankInfo rankRow(uint32_t id, uint32_t rank, float attack, float hp)
 {

@@ -9,11 +9,11 @@
 #include "config/cards/stars.h"
 #include "config/groups.h"
 #include "config/templates.h"
-#include "config/texts.h"
 #include "modules/others/Quest_Set.h"
 #include "modules/property/Property_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
+#include "scriptapi/binding/QuiraTexts.h"
 
 namespace {
 
@@ -27,12 +27,6 @@ template <class R> typename R::Pointer row(uint32_t id)
 
 ChapterInfoReader::Pointer chapter(int id) { return row<ChapterInfoReader>(static_cast<uint32_t>(id)); }
 ChapterLevelInfoReader::Pointer level(int id) { return row<ChapterLevelInfoReader>(static_cast<uint32_t>(id)); }
-
-std::string text(uint32_t id)
-{
-    StringTableInfoReader* strings = Tarvik::Module<StringTableInfoReader>::m_instance;
-    return strings ? strings->GetStringInfo(static_cast<int>(id)) : "";
-}
 
 // Every chapter in key order; none without the table.
 template <class F> void forEachChapter(F&& visit)
@@ -171,7 +165,7 @@ QUIRA_API(GetTollGateIcon)
 std::string r_GetTollGateDescription(lua_State*, const int& levelId)
 {
     auto l = level(levelId);
-    return l ? text(l->description) : std::string();
+    return l ? quiraText(l->description) : std::string();
 }
 QUIRA_API(GetTollGateDescription)
 
@@ -229,14 +223,14 @@ QUIRA_API(GetChapterLevelNum)
 std::string r_GetChapterTitle(lua_State*, const int& chapterId)
 {
     auto c = chapter(chapterId);
-    return c ? text(c->title) : std::string();
+    return c ? quiraText(c->title) : std::string();
 }
 QUIRA_API(GetChapterTitle)
 
 std::string r_GetChapterName(lua_State*, const int& chapterId)
 {
     auto c = chapter(chapterId);
-    return c ? text(c->name) : std::string();
+    return c ? quiraText(c->name) : std::string();
 }
 QUIRA_API(GetChapterName)
 

@@ -10,22 +10,16 @@
 
 #include "config/camps.h"
 #include "config/cards/formations.h"
-#include "config/texts.h"
 #include "modules/battle/Competition_Set.h"
 #include "modules/property/Property_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
+#include "scriptapi/binding/QuiraTexts.h"
 
 namespace {
 
 constexpr QuiraSpaceMask QS_FORMATION_SCREENS = qsType(0) | qsType(5) | qsType(8);
 constexpr QuiraSpaceMask QS_BATTLE = qsType(2) | qsType(3);
-
-std::string text(uint32_t id)
-{
-    StringTableInfoReader* strings = Tarvik::Module<StringTableInfoReader>::m_instance;
-    return strings ? strings->GetStringInfo(static_cast<int>(id)) : "";
-}
 
 // The first record in key order whose key field equals the value (no cache).
 template <class R, class Key> const typename R::Record* firstWith(Key key, uint32_t value)
@@ -167,21 +161,21 @@ QUIRA_API(GetFormationeLimitCardNumberByID)
 std::string r_GetFormationeEffectsByID(lua_State*, const int& id)
 {
     const auto* f = formation(id);
-    return f ? text(f->effects) : std::string();
+    return f ? quiraText(f->effects) : std::string();
 }
 QUIRA_API(GetFormationeEffectsByID)
 
 std::string r_GetFormationIntroductionByID(lua_State*, const int& id)
 {
     const auto* f = formation(id);
-    return f ? text(f->introduction) : std::string();
+    return f ? quiraText(f->introduction) : std::string();
 }
 QUIRA_API(GetFormationIntroductionByID)
 
 std::string r_GetFormationNameByID(lua_State*, const int& id)
 {
     const auto* f = formation(id);
-    return f ? text(f->name) : std::string();
+    return f ? quiraText(f->name) : std::string();
 }
 QUIRA_API(GetFormationNameByID)
 
@@ -245,7 +239,7 @@ QUIRA_API(GetMilitaryRankAction)
 std::string r_GetMilitaryRankName(lua_State*, const int& value)
 {
     const auto* r = rank(value);
-    return r ? text(r->name) : std::string();
+    return r ? quiraText(r->name) : std::string();
 }
 QUIRA_API(GetMilitaryRankName)
 
