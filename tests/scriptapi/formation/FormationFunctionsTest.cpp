@@ -7,6 +7,7 @@
 
 #include "config/camps.h"
 #include "config/cards/formations.h"
+#include "modules/battle/Competition_Set.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/property/Property_Set.h"
 #include "modules/support/ModuleFixture.h"
@@ -153,7 +154,9 @@ TEST_F(FormationFunctions, HeldFundsOfARangeAndThePurposeFormation)
 TEST_F(FormationFunctions, TheBattleFormationIdsAreTheBattleSpaces)
 {
     QuiraSpace* battle = space(2, "battle");
-    EXPECT_EQ(number(battle, "GetSelfFormationID() + GetTargetFormationID()"), 0);
+    Competition_Set* fight = Competition_Set::getInstance();
+    EXPECT_EQ(number(battle, "GetSelfFormationID()"), fight->Competition_Set_getSelfFormationID());
+    EXPECT_EQ(number(battle, "GetTargetFormationID()"), fight->Competition_Set_getTargetFormationID());
     EXPECT_EQ(eval(ui, "type(GetSelfFormationID)"), "nil");
     EXPECT_EQ(eval(ui, "type(GetFormationLogicPos)"), "function");
     EXPECT_EQ(eval(battle, "type(GetFormationLogicPos)"), "nil");
