@@ -262,4 +262,35 @@ TEST_F(PlayerCatalogueTest, RoleTownCampPropertiesAndRequests)
     EXPECT_EQ(eval(ui, "#GetChatContents()"), "0");
 }
 
+TEST_F(PlayerCatalogueTest, OtherPlayersFromTheSocialModule)
+{
+    EXPECT_EQ(number(ui, "GetOccupyPlayerCraftPairs(3)"), -1) << "before any answer";
+    EXPECT_EQ(number(ui, "GetOccupyPlayerFundPairs(7)"), -1);
+    EXPECT_EQ(eval(ui, "GetQueriedPlayerName(42) .. '|' .. GetQueriedPlayerID('Nobody')"), "|0");
+    EXPECT_EQ(number(ui, "GetQueriedPlayerCraftLevel(42, 3)"), -1);
+
+    ASSERT_EQ(run(card, "RequestOtherPlayerInfo(42, {3, 65539}, {7})"), "");
+    ASSERT_EQ(seams->net.sent.size(), 1u);
+    EXPECT_EQ(seams->net.sent[0].id, 231);
+    EXPECT_EQ(seams->net.sent[0].payload, Bytes(Wire().u32(42).u8(2).u16(3).u16(3).u8(1).u16(7)))
+        << "the lists go as 16-bit ids";
+    // 232: code, player, nickname, crafts {id, level}, funds {id, amount}
+    ASSERT_TRUE(inject(232, Wire().u16(0).u32(42).str("Ann").u8(2).u16(3).u16(5).u16(3).u16(9).u8(1).u16(7).u32(1200)));
+    EXPECT_EQ(number(ui, "GetOccupyPlayerCraftPairs(3)"), 5) << "the first pair of the id";
+    EXPECT_EQ(number(ui, "GetOccupyPlayerCraftPairs(65539)"), -1) << "16-bit ids never match 65536 and above";
+    EXPECT_EQ(number(ui, "GetOccupyPlayerFundPairs(7)"), 1200);
+    EXPECT_EQ(number(ui, "GetOccupyPlayerFundPairs(8)"), -1);
+
+    ASSERT_EQ(run(ui, "RequestPlayerID('Bob')"), "");
+    EXPECT_EQ(seams->net.sent.back().id, 382);
+    ASSERT_TRUE(inject(392, Wire().u16(0).u32(77).str("Bob")));
+    EXPECT_EQ(eval(city, "GetQueriedPlayerName(77) .. '|' .. GetQueriedPlayerID('Bob')"), "Bob|77");
+
+    ASSERT_EQ(run(ui, "ChangerCamp(2)"), "");
+    EXPECT_EQ(seams->net.sent.back().id, 158);
+    EXPECT_EQ(number(ui, "GetCampID()"), 0) << "the camp changes only with the server's answer";
+    ASSERT_EQ(run(ui, "ReplayCombatByID('" + std::string(60, 'r') + "')"), "");
+    EXPECT_EQ(seams->net.sent.back().id, 472);
+}
+
 } // namespace

@@ -17,6 +17,7 @@ const QuiraApiTable& hintApiTable();
 const QuiraApiTable& systemApiTable();
 const QuiraApiTable& loginApiTable();
 const QuiraApiTable& playerApiTable();
+const QuiraApiTable& otherPlayerApiTable();
 const QuiraApiTable& catalogueApiTable();
 const QuiraApiTable& battlePlaybackApiTable();
 const QuiraApiTable& battleQueryApiTable();
@@ -38,7 +39,7 @@ const std::vector<QuiraApiTable>& scriptApiTables()
         packingApiTable(), queueApiTable(),  messageApiTable(), uiNodeApiTable(), uiAnimationApiTable(),
         frameListApiTable(), systemApiTable(), loginApiTable(), soundApiTable(),  timerApiTable(),
         globalApiTable(),  hintApiTable(),
-        playerApiTable(), catalogueApiTable(), battlePlaybackApiTable(), battleQueryApiTable(),
+        playerApiTable(), otherPlayerApiTable(), catalogueApiTable(), battlePlaybackApiTable(), battleQueryApiTable(),
         lotteryApiTable(), achievementApiTable(),
         resourceApiTable(), fundApiTable(), shopApiTable(), produceApiTable(),
         chatApiTable(),
