@@ -30,6 +30,10 @@ const QuiraApiTable& produceApiTable();
 const QuiraApiTable& chatApiTable();
 const QuiraApiTable& chapterApiTable();
 const QuiraApiTable& formationApiTable();
+const QuiraApiTable& scrambleApiTable();
+const QuiraApiTable& forceBattleApiTable();
+const QuiraApiTable& friendApiTable();
+const QuiraApiTable& campApiTable();
 
 static_assert((QS_ALL & QS_FORMULA) == 0, "no script API function goes to the formula space");
 
@@ -45,6 +49,7 @@ const std::vector<QuiraApiTable>& scriptApiTables()
         chatApiTable(),
         chapterApiTable(),
         formationApiTable(),
+        scrambleApiTable(), forceBattleApiTable(), friendApiTable(), campApiTable(),
     };
     return tables;
 }
