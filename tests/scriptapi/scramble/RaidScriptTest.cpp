@@ -3,6 +3,10 @@
 // by the table writer.
 #include "support/ApiTest.h"
 
+#include <random>
+
+#include "framework/stream/Exceptions.h"
+
 #include "config/camps.h"
 #include "config/global.h"
 #include "config/groups.h"
@@ -241,4 +245,43 @@ TEST_F(RaidScripts, CampCatalogue)
     EXPECT_EQ("campIcon", eval(city, "GetCampIconByIndex(1)"));
     EXPECT_EQ("", eval(city, "GetCampNameIconByIndex(1)")); // its style does not exist
     EXPECT_EQ("", eval(city, "GetCampDescriptionByIndex(3)"));
+}
+
+// Random lists through the handlers, then every getter with hostile numbers:
+// neutral answers, never a script error or a crash.
+TEST_F(RaidScripts, RandomListsThenHostileGetterArguments)
+{
+    std::mt19937 rng(20261227);
+    const uint16_t lists[] = {5, 496, 519, 517, 248, 226, 203, 195, 218, 222};
+    for (int round = 0; round < 300; ++round) {
+        Bytes payload(rng() % 60);
+        for (auto& b : payload) b = uint8_t(rng() % 3 ? rng() % 4 : rng());
+        try {
+            inject(lists[rng() % (sizeof lists / sizeof lists[0])], payload);
+        } catch (const Tarvik::OutOfBoundException&) {
+        }
+    }
+    const char* calls[] = {
+        "GetScrambleChallengeRecordPlayerID(%d)", "GetScrambleChallengeRecordSquenceAssess(%d, %d)",
+        "GetScrambleChallengeRecordSquenceLostResource(%d, %d)", "GetScrambleChallengeRecordSquenceCapsuleLvList(%d, %d)",
+        "GetScrambleChallengeRecordSquenceReplayCode(%d, %d)", "GetScrambleTargetDeployCardID(%d)",
+        "GetScrambleCardFacultyTrend(%d, %d)", "GetScrambleCardFacultyLevel(%d, %d)", "GetForceBattleReportInfo(%d)",
+        "GetForceBattleRankInfo(%d, %d)", "GetForceMatchInfo(%d)", "GetForceBattleWeek(%d)",
+        "getQueryRankListDailyByRankType(%d, %d)", "GetRankingFundInRankings(%d, %d)",
+        "GetFundRankingListPlayerListOrderd(%d, %d)", "GetSelfFundRanking(%d)", "GetPlayerCraftInfoByPlayerID({%d}, %d)",
+        "GetCampWinIDByIndex(%d)", "GetCampIconByIndex(%d)",
+    };
+    const int hostile[] = {0, -1, 1, 255, 256, 257, 65535, 65536, 2147483647, -2147483647};
+    for (const char* call : calls)
+        for (int a : hostile)
+            for (int b : {0, -1, 65536}) {
+                char code[160];
+                std::snprintf(code, sizeof code, call, a, b);
+                EXPECT_EQ("", run(raid, std::string("local _ = ") + code)) << code;
+            }
+    for (int a : hostile) {
+        char code[160];
+        std::snprintf(code, sizeof code, "local _ = GetFriendInfo(%d), GetPlayerFormationInfo(%d, %d, %d)", a, a, a, a);
+        EXPECT_EQ("", run(ui, code)) << code;
+    }
 }
