@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "config/codec/WriteArchive.h"
+#include "config/skills.h"
 #include "config/templates.h"
+#include "modules/battle/ConfigCompetitionTables.h"
+#include "support/ModuleTables.h"
 #include "modules/battle/CompetitionTables.h"
 #include "modules/battle/Competition_Set.h"
 #include "script/task/DelayTaskGroupManage.h"
@@ -264,6 +267,128 @@ TEST(Competition, ARealBattleSpacePacesThePlayback)
     f.playOut();
     EXPECT_EQ(ScriptSpaces::seen(battleSpace), "1053 1056 1058 1060 1054 ");
     f.sink.forward = nullptr;
+}
+
+
+Tarvik::TinyBinary blob(const std::string& bytes)
+{
+    Tarvik::TinyBinary b;
+    b.setData(uint16_t(bytes.size()), bytes.data());
+    return b;
+}
+
+Config::CompetitionBinaryContent content(uint32_t kind, const std::string& bytes) { return {kind, blob(bytes)}; }
+
+Config::CompetitionLeveledParam leveled(uint32_t id, std::vector<Config::CompetitionBinaryContentLeveled> levels)
+{
+    return Config::CompetitionLeveledParam{id, std::move(levels)};
+}
+
+Config::SkillInfo skillRecord(uint32_t id, int32_t base, std::vector<Config::CompetitionLeveledParam> params,
+                              std::vector<uint32_t> implements = {})
+{
+    Config::SkillInfo s;
+    s.id = id;
+    s.baseSkill = base;
+    s.models = {1, 2};
+    s.params = std::move(params);
+    s.implements = std::move(implements);
+    return s;
+}
+
+Config::StatusInfo statusRecord(uint32_t id, int32_t base, std::vector<Config::CompetitionBinaryParam> params)
+{
+    Config::StatusInfo s;
+    s.id = id;
+    s.baseStatus = base;
+    s.params = std::move(params);
+    s.implements = {7002};
+    return s;
+}
+
+// Skill 500 (level 3 in the canned battle) inherits from 501, which
+// inherits back from 500; its implement 7001 plays model 11 and substitutes
+// parameter 6 for 5 (the last of two links). Status 900 and 901 form a cycle
+// too.
+struct ParamTables {
+    TableFolder folder;
+    ConfigCompetitionTables tables;
+    ParamTables()
+    {
+        folder.write<Config::SkillInfo>(
+            "SkillInfo.dat",
+            {skillRecord(500, 501, {leveled(6, {{20, {content(0, "A")}}, {1, {content(0, "B")}}}),
+                                    leveled(8, {{1, {content(1, "E")}}})},
+                         {7001}),
+             skillRecord(501, 500, {leveled(42, {{1, {content(0, "P")}}})}), skillRecord(502, 502, {})});
+        folder.write<Config::CompetitionModelImplementInfo>("CompetitionModelImplementInfo.dat",
+                                                            {{7001, 11, {{5, 9}, {5, 6}}}, {7002, 12, {}}});
+        folder.write<Config::StatusInfo>("StatusInfo.dat",
+                                         {statusRecord(900, 901, {{3, {content(0, "S")}}, {4, {}}}),
+                                          statusRecord(901, 900, {{4, {content(0, "T")}}})});
+        folder.write<Config::SkillServerInfo>(
+            "SkillServerInfo.dat", {{500, {leveled(6, {{10, {content(0, "s10")}}, {1, {content(1, "x1")}}})}}});
+        CompetitionTables::install(&tables);
+    }
+    ~ParamTables()
+    {
+        CompetitionTables::install(nullptr);
+        Tarvik::Module<SkillInfoReader>::m_instance->clearData();
+        Tarvik::Module<CompetitionModelImplementInfoReader>::m_instance->clearData();
+        Tarvik::Module<StatusInfoReader>::m_instance->clearData();
+        Tarvik::Module<SkillServerInfoReader>::m_instance->clearData();
+    }
+};
+
+TEST(CompetitionParams, TheCurrentSkillModelReadsItsParametersByLevelAndParent)
+{
+    BattleFixture f;
+    ParamTables t;
+    std::vector<std::string> seen;
+    f.sink.onEvent = [&](const RaisedEvent& e) {
+        if (e.type != 1051 || e.value != 11 || e.second != 0 || e.third != 0) return;
+        Competition_Set* b = f.battle;
+        for (int p : {5, 42, 8, 77}) seen.push_back(b->Competition_Set_getCompetitionModelParam(p).bytes());
+        for (int p : {5, 8, 42, 77}) seen.push_back(b->Competition_Set_getCompetitionModelIsHasParam(p) ? "y" : "n");
+        for (int v : {2, 3}) seen.push_back(b->Competition_Set_getCompetitionModelIsTalentOrSkill(v) ? "y" : "n");
+    };
+    injectBattle();
+    f.battle->Competition_Set_play();
+    f.playOut();
+    // 5 is read as 6 (level 3 picks threshold 20); 42 comes from the parent;
+    // 8's level holds an expression, which the model query does not answer;
+    // 77 is nowhere and the cycle 500 -> 501 -> 500 ends.
+    EXPECT_EQ((std::vector<std::string>{"A", "P", "", "", "y", "y", "y", "n", "y", "n"}), seen);
+    EXPECT_FALSE(f.battle->Competition_Set_getSkillIsHasParam(502, 1)); // its own parent: one look
+    EXPECT_FALSE(f.battle->Competition_Set_getSkillIsHasParam(-1, 6));
+}
+
+TEST(CompetitionParams, StatusAndServerParameters)
+{
+    RecordingFixture f;
+    ParamTables t;
+    Competition_Set* b = Competition_Set::getInstance();
+    b->init();
+    EXPECT_EQ("S", b->Competition_Set_getStatusModelParam(900, 3).bytes());
+    EXPECT_EQ("T", b->Competition_Set_getStatusModelParam(900, 4).bytes()); // 900's entry has no value
+    EXPECT_EQ("", b->Competition_Set_getStatusModelParam(900, 99).bytes()); // the cycle ends
+    EXPECT_EQ("", b->Competition_Set_getStatusModelParam(555, 3).bytes());
+    EXPECT_TRUE(b->Competition_Set_getStatusModelIsHasParam(900, 4));
+    EXPECT_FALSE(b->Competition_Set_getStatusModelIsHasParam(900, 99));
+    EXPECT_EQ("", b->Competition_Set_getCompetitionModelParam(3).bytes()); // no model
+
+    EXPECT_EQ("s10", b->Competition_Set_getCompetitionSkillServerParam(500, 6, 5).bytes());
+    EXPECT_EQ("", b->Competition_Set_getCompetitionSkillServerParam(500, 6, 0).bytes()); // the last level: kind 1
+    Config::CompetitionBinaryContent out{7, blob("keep")};
+    EXPECT_TRUE(b->Competition_Set_getCompetitionSkillServerParamBinaryContent(500, 6, 0, out));
+    EXPECT_EQ(1u, out.kind);
+    EXPECT_EQ("x1", out.value.bytes());
+    out = {7, blob("keep")};
+    for (int skill : {-1, 501, 77}) {
+        EXPECT_FALSE(b->Competition_Set_getCompetitionSkillServerParamBinaryContent(skill, 6, 1, out)) << skill;
+        EXPECT_EQ("keep", out.value.bytes());
+    }
+    EXPECT_EQ("", b->Competition_Set_getCompetitionSkillServerParam(-1, 6, 1).bytes());
 }
 
 } // namespace

@@ -162,6 +162,33 @@ TEST_F(ArmatureCommands, PlayingTimingAndSpeed)
     EXPECT_EQ(ui->getMultipleSpeed(), 1);
 }
 
+TEST_F(ArmatureCommands, CharacterActionsAndBoneEntries)
+{
+    table("charAction.dat", "[4,\"walk\"]\n[5,\"long\"]");
+    table("boneInfo.dat", "[1,[\"wing\",\"arm\",\"body\"]]\n[2,[]]\n[3,[\"wing\"]]");
+    Armature* a = make();
+    ui->playArmatureAnimation("hero1", 1000, 4, 2, false, true);
+    EXPECT_EQ(a->getAnimation()->getPlayingAniID(), "walk");
+    EXPECT_FLOAT_EQ(a->getAnimationAcceleration(), 2.0f); // 30 frames twice in a second
+    a->update(1.0f / 30);
+    float frame = a->getAnimation()->getCurrentFrame();
+    ui->playArmatureAnimation("hero1", 500, 4, 1, false, false); // the same movement, no replay: unchanged
+    EXPECT_FLOAT_EQ(a->getAnimation()->getCurrentFrame(), frame);
+    EXPECT_FLOAT_EQ(a->getAnimationAcceleration(), 2.0f);
+    ui->playArmatureAnimation("hero1", 1000, 9, 1, false, true); // unknown action: nothing
+    ui->playArmatureAnimation("tag", 1000, 5, 1, false, true);   // not an armature: nothing
+    EXPECT_EQ(a->getAnimation()->getPlayingAniID(), "walk");
+    ui->playArmatureAnimation("hero1", 0, 5, 1, false, true); // no time: the speed stays
+    EXPECT_EQ(a->getAnimation()->getPlayingAniID(), "long");
+    EXPECT_FLOAT_EQ(a->getAnimationAcceleration(), 2.0f);
+
+    EXPECT_STREQ(ui->getArmatureBone("hero1", 1), "arm"); // the first name the armature has
+    EXPECT_EQ(ui->getArmatureBone("hero1", 2), nullptr);  // no names
+    EXPECT_EQ(ui->getArmatureBone("hero1", 3), nullptr);  // no such bone
+    EXPECT_EQ(ui->getArmatureBone("hero1", 8), nullptr);  // no entry
+    EXPECT_EQ(ui->getArmatureBone("tag", 1), nullptr);    // not an armature
+}
+
 TEST_F(ArmatureCommands, PropertyCommandsReachEveryBone)
 {
     Armature* a = make();

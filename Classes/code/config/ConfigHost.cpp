@@ -82,6 +82,16 @@ int Services::Property_Set_getRoleFund(int)
     return 0;
 }
 
+FormulaSpace* Services::formulaSpace()
+{
+    return nullptr;
+}
+
+bool Services::skillServerParamContent(int, int, int, CompetitionBinaryContent&)
+{
+    return false;
+}
+
 Services& services()
 {
     return g_services ? *g_services : g_unwiredServices;

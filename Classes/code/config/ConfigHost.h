@@ -7,6 +7,9 @@
 
 namespace Config {
 
+struct CompetitionBinaryContent;
+class FormulaSpace;
+
 // What the tables need of the engine's file utilities and message box. The
 // shell installs an adapter over the engine at start-up; tests install fakes.
 class ConfigHost {
@@ -48,6 +51,29 @@ public:
     virtual std::vector<ConsumeItem> Property_Set_checkFailedConsumes(const std::vector<ConsumeItem>& costs);
     // The amount of that fund the role holds now. Unwired: 0.
     virtual int Property_Set_getRoleFund(int fund);
+    // The formula space as it stands now (looked up at each call); null when
+    // there is none. Unwired: none.
+    virtual FormulaSpace* formulaSpace();
+    // The battle module's server parameter of a skill at a level: true with
+    // a copy of the picked level's first content. Unwired: false.
+    virtual bool skillServerParamContent(int skill, int param, int level, CompetitionBinaryContent& out);
+};
+
+// The formula space's "evaluate__value" over one chunk of Lua statements.
+// Both forms answer the space's own codes: 0 success, 2 a Lua error, 3 a
+// result of the wrong type.
+class FormulaSpace {
+public:
+    // A simple result: nil, a number (booleans as 0 or 1) or a copied text.
+    struct Value {
+        enum Type { NIL = 0, NUMBER = 2, TEXT = 3 };
+        int type = NIL;
+        double number = 0;
+        std::string text;
+    };
+    virtual ~FormulaSpace() = default;
+    virtual int evaluateNumber(const std::string& chunk, double& out) = 0;
+    virtual int evaluateSimple(const std::string& chunk, Value& out) = 0;
 };
 
 // The installed services; the not-wired answers until one is installed.

@@ -46,7 +46,7 @@ using CatalogueGroup = std::vector<CatalogueEntry> (*)();
 const CatalogueGroup Groups[] = {
     &textReaders,   &presentationReaders, &cardReaders,   &cardGrowthReaders, &cardClassificationReaders,
     &economyReaders, &productionReaders,  &awardReaders,  &battleReaders,     &campaignReaders,
-    &campReaders,   &settingsReaders,
+    &campReaders,   &settingsReaders,     &skillReaders,
 };
 
 struct PlacedReaders {

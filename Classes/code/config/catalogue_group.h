@@ -102,5 +102,6 @@ std::vector<CatalogueEntry> battleReaders();
 std::vector<CatalogueEntry> campaignReaders();
 std::vector<CatalogueEntry> campReaders();
 std::vector<CatalogueEntry> settingsReaders();
+std::vector<CatalogueEntry> skillReaders();
 
 } // namespace Config

@@ -255,6 +255,12 @@ public:
     // A time of 0 or less keeps the current speed.
     void playArmatureMovementTimed(Armature* armature, const char* animation, int ms, int count, bool flag,
                                    bool replay);
+    // The character action's movement, played count times in ms milliseconds;
+    // nothing for a node that is no armature or an unknown action.
+    void playArmatureAnimation(const char* name, int ms, int charActionId, int count, bool flag, bool replay);
+    // The first name of the bone entry that the armature has as a bone; null
+    // when none does, the entry is unknown or the node is no armature.
+    const char* getArmatureBone(const char* name, int boneInfoId);
     int GetArmatureTime(const char* name, const char* animation);
     void setArmatureAnimationVelocity(const char* name, int percent);
     void setMultiSpeed(const char* name, int speed);

@@ -8,6 +8,7 @@
 #include "armature/ArmatureAnimation.h"
 #include "armature/Bone.h"
 #include "armature/ConnectionData.h"
+#include "config/bones.h"
 #include "config/presentation.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/assets/SpriteFrame.h"
@@ -187,6 +188,30 @@ void UIManager::playTo(const char* name, const char* animation, bool loop, bool 
     if (!replay && a->getAnimation()->getPlayingAniID() == animation)
         return;
     a->getAnimation()->playTo(animation, -1, -1, loop, 0);
+}
+
+void UIManager::playArmatureAnimation(const char* name, int ms, int charActionId, int count, bool flag, bool replay)
+{
+    Armature* a = armatureOf(name);
+    charActionReader* actions = Tarvik::Module<charActionReader>::m_instance;
+    auto action = a && actions ? actions->getItem(uint32_t(charActionId)) : nullptr;
+    if (!action)
+        return;
+    playArmatureMovementTimed(a, action->animation.c_str(), ms, count, flag, replay);
+}
+
+const char* UIManager::getArmatureBone(const char* name, int boneInfoId)
+{
+    Armature* a = armatureOf(name);
+    boneInfoReader* bones = Tarvik::Module<boneInfoReader>::m_instance;
+    auto entry = a && bones ? bones->getItem(uint32_t(boneInfoId)) : nullptr;
+    if (!entry)
+        return nullptr;
+    // The record stays alive while its table is loaded: its names can be handed out.
+    for (const ClientString& bone : entry->names)
+        if (a->getBone(bone.c_str()))
+            return bone.c_str();
+    return nullptr;
 }
 
 int UIManager::GetArmatureTime(const char* name, const char* animation)

@@ -186,12 +186,7 @@ TEST_F(UIAnimation, FrameListsAndParticles)
     table<UIListFrameInfoReader>("UIListFrame.dat", std::vector<Config::UIListFrame>{shine});
     Config::ParticlesInfo fire{1, ClientString("fire"), ClientString("fire")};
     table<ParticlesInfoReader>("ParticlesInfo.dat", std::vector<Config::ParticlesInfo>{fire});
-    write("ui/common.png", pngHeader(64, 64));
-    write("ui/common.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict><key>frames</key><dict>
-<key>gold</key><dict><key>frame</key><string>{{0,0},{16,16}}</string></dict>
-<key>gold2</key><dict><key>frame</key><string>{{16,0},{16,16}}</string></dict>
-</dict><key>metadata</key><dict><key>textureFileName</key><string>common.png</string></dict></dict></plist>)");
+    writeCommonAtlas();
     EXPECT_EQ(number(s, "GetUIListframeNumber('shine')"), 3);
     EXPECT_EQ(number(s, "GetUIListframeNumber('none')"), 0);
     size_t before = ui->registry().size();

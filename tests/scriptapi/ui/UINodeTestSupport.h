@@ -121,6 +121,17 @@ protected:
         table<PictureFontInfoReader>("PictureFontInfo.dat", std::vector<Config::PictureFontInfo>{digits});
     }
 
+    // The "common" atlas of the frame-list tests: frames "gold" and "gold2".
+    void writeCommonAtlas()
+    {
+        write("ui/common.png", pngHeader(64, 64));
+        write("ui/common.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>frames</key><dict>
+<key>gold</key><dict><key>frame</key><string>{{0,0},{16,16}}</string></dict>
+<key>gold2</key><dict><key>frame</key><string>{{16,0},{16,16}}</string></dict>
+</dict><key>metadata</key><dict><key>textureFileName</key><string>common.png</string></dict></dict></plist>)");
+    }
+
     // Runs the code inside an open task group, then lets every queued task run.
     std::string command(const std::string& code)
     {

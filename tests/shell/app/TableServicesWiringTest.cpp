@@ -13,6 +13,10 @@
 #include "config/codec/WriteArchive.h"
 #include "config/raids.h"
 #include "modules/others/Engage_Set.h"
+#include "config/skilldesc.h"
+#include "config/skills.h"
+#include "engine/FileUtils.h"
+#include "modules/battle/CompetitionTables.h"
 #include "script/controller/CLuaController.h"
 #include "script/space/QuiraSpaceBank.h"
 #include "shell/app/StartupWiring.h"
@@ -22,16 +26,22 @@ namespace {
 
 class NoLinks : public WorldLinks {};
 
-// Runs in a child process: the wiring installs process-wide seams.
-[[noreturn]] void robThroughTheWiring()
+// The formula space of the script tests' fixture, as controller id 13.
+void registerFixtureFormulaSpace()
 {
-    static NoLinks links;
-    StartupWiring::wireShell(&links);
     QuiraSpaceBank::getInstance()->initMaxSpaces(2);
     std::string path = std::string(KELM_SOURCE_DIR) + "/tests/script/fixtures/formula.lua";
     QuiraSpace* space = QuiraSpaceBank::getInstance()->createSpace("ComputeValue", path.c_str(), 7, nullptr, false);
     if (!space) std::_Exit(2);
     CLuaController::Register(space, 13, "ComputeValue", "");
+}
+
+// Runs in a child process: the wiring installs process-wide seams.
+[[noreturn]] void robThroughTheWiring()
+{
+    static NoLinks links;
+    StartupWiring::wireShell(&links);
+    registerFixtureFormulaSpace();
 
     RankingScrambleInfoReader* reader = RankingScrambleInfoReader::create();
     Config::RankingScrambleInfo raid;
@@ -101,11 +111,78 @@ class NoLinks : public WorldLinks {};
     std::_Exit(ok && type == 4 && amount == 43 ? 0 : 1);
 }
 
+template <class R, class T> R* loaded(const std::vector<T>& records)
+{
+    R* reader = R::create();
+    std::string bytes = Config::Codec::writeTable(records);
+    if (!reader->load(bytes.data(), bytes.size(), R::FileName)) std::_Exit(3);
+    return reader;
+}
+
+// Runs in a child process: a skill description takes its values from the
+// battle module's server parameters and its expression from the formula
+// space; playback finds the skill's models in the skill tables.
+[[noreturn]] void skillDescriptionThroughTheWiring()
+{
+    static NoLinks links;
+    StartupWiring::wireShell(&links);
+    registerFixtureFormulaSpace();
+
+    Config::SkillInfo skill;
+    skill.id = 5;
+    skill.description = 40;
+    skill.implements = {70};
+    loaded<SkillInfoReader>(std::vector<Config::SkillInfo>{skill});
+    Config::CompetitionLeveledParam param;
+    param.id = 9;
+    param.levels.resize(1);
+    Tarvik::TinyBinary expression;
+    expression << std::string("return level * 25");
+    param.levels[0].contents.push_back(Config::CompetitionBinaryContent{Config::CompetitionBinaryContent::EXPRESSION,
+                                                                        expression});
+    Config::SkillServerInfo server;
+    server.id = 5;
+    server.params = {param};
+    loaded<SkillServerInfoReader>(std::vector<Config::SkillServerInfo>{server});
+    loaded<BinaryParamConfigInfoReader>(std::vector<Config::BinaryParamConfigInfo>{{9, 3}});
+    loaded<CompetitionModelImplementInfoReader>(std::vector<Config::CompetitionModelImplementInfo>{{70, 600, {}}});
+
+    char dir[] = "/tmp/kelm-skilldesc-XXXXXX";
+    std::string root = mkdtemp(dir);
+    std::system(("mkdir -p '" + root + "/config'").c_str());
+    Config::SkillDesc desc;
+    desc.id = 40;
+    desc.texts = {ClientString("Heals {9} points.")};
+    std::string bytes = Config::Codec::writeTable(std::vector<Config::SkillDesc>{desc});
+    if (FILE* f = std::fopen((root + "/config/SkillDesc.dat").c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    engine::FileUtils::getInstance()->setSearchPaths({root + "/"});
+    SkillDescReader* descs = SkillDescReader::create();
+    descs->initial();
+    std::string shown = descs->getSkillDesc(5, 4);
+    std::system(("rm -rf '" + root + "'").c_str());
+    if (shown != "Heals 100 points.") std::_Exit(1);
+
+    std::vector<uint32_t> implements;
+    int model = 0;
+    CompetitionTables& tables = CompetitionTables::current();
+    bool ok = tables.skillModelImplements(5, implements) && implements == std::vector<uint32_t>{70} &&
+              tables.implementModel(70, model) && model == 600 && !tables.statusModelImplements(5, implements);
+    std::_Exit(ok ? 0 : 4);
+}
+
 }  // namespace
 
 TEST(TableServicesWiring, ReputationRobUsesTheRaidPreview)
 {
     EXPECT_EXIT(reputationThroughTheWiring(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TableServicesWiring, SkillDescriptionsAndPlaybackUseTheSkillTables)
+{
+    EXPECT_EXIT(skillDescriptionThroughTheWiring(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TableServicesWiring, CardAppearanceUsesTheCardRules)

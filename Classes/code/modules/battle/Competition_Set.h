@@ -11,6 +11,10 @@
 #include "framework/stream/TinyBinary.h"
 #include "modules/battle/CompetitionProto.h"
 
+namespace Config {
+struct CompetitionBinaryContent;
+}
+
 class Competition_Set : public Tarvik::Singleton<Competition_Set> {
 public:
     typedef std::map<std::string, Tarvik::TinyBinary> NamedParams;
@@ -107,6 +111,23 @@ public:
     const std::vector<Tarvik::TinyBinary>& getEffectPlayArgs() const { return m_effectPlayArgs; }
     const std::vector<Tarvik::TinyBinary>& getModelEventArgs() const { return m_modelEventArgs; }
 
+    // --- skill and status parameters (blobs; empty when missing)
+    Tarvik::TinyBinary Competition_Set_getCompetitionModelParam(int param);
+    Tarvik::TinyBinary Competition_Set_getCompetitionSkillModelParam(int skill, int param);
+    Tarvik::TinyBinary Competition_Set_getStatusModelParam(int status, int param);
+    Tarvik::TinyBinary Competition_Set_getCompetitionStatusModelParam(int param);
+    bool Competition_Set_getCompetitionModelIsHasParam(int param);
+    bool Competition_Set_getSkillIsHasParam(int skill, int param);
+    bool Competition_Set_getStatusModelIsHasParam(int status, int param);
+    bool Competition_Set_getCompetitionModelIsTalentOrSkill(int value);
+    Tarvik::TinyBinary Competition_Set_getCompetitionSkillServerParam(int skill, int param, int level);
+    // Copies the picked level's first content whatever its kind; out stays
+    // as it was when nothing is found.
+    bool Competition_Set_getCompetitionSkillServerParamBinaryContent(int skill, int param, int level,
+                                                                    Config::CompetitionBinaryContent& out);
+    // Valid until the next call.
+    const char* Competition_Set_getCompetitionCurSkillName();
+
     // --- units
     int Competition_Set_getCompetitionUnitGroup(int handle) const;
     bool Competition_Set_getCompetitionUnitIsSelf(int handle) const;
@@ -158,6 +179,8 @@ private:
     void advanceEffect(size_t count);
     // Raises the three phases of 1051 for the model.
     void raiseTemplateAction(int model, int kind);
+    // A parameter id as the current model implement substitutes it.
+    uint32_t substitutedParam(uint32_t param) const;
     // Walks the implement ids of a skill (or status) record, setting the
     // current implement id; calls found(model) for each existing record.
     template <class F>
@@ -211,4 +234,5 @@ private:
     bool m_prepareEndPending = false;
     Proto::P_CP_TestCompetition_Req m_trial;
     std::string m_nickName;
+    std::string m_skillName;
 };

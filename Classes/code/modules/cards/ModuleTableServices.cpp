@@ -1,5 +1,6 @@
 #include "modules/cards/ModuleTableServices.h"
 
+#include "modules/battle/Competition_Set.h"
 #include "modules/cards/CardRules.h"
 #include "modules/others/Engage_Set.h"
 
@@ -11,4 +12,10 @@ int ModuleTableServices::cardGenerationUnitAppearance(int card, int phase)
 void ModuleTableServices::robReputation(uint32_t phase, int& amount, int& second)
 {
     Engage_Set::getInstance()->Engage_Set_canRobReputation(phase, amount, second);
+}
+
+bool ModuleTableServices::skillServerParamContent(int skill, int param, int level, Config::CompetitionBinaryContent& out)
+{
+    return Competition_Set::getInstance()->Competition_Set_getCompetitionSkillServerParamBinaryContent(skill, param, level,
+                                                                                                      out);
 }

@@ -9,4 +9,5 @@ public:
     int cardGenerationUnitAppearance(int card, int phase) override;
     // The raid module's reputation preview of the current target.
     void robReputation(uint32_t phase, int& amount, int& second) override;
+    bool skillServerParamContent(int skill, int param, int level, Config::CompetitionBinaryContent& out) override;
 };

@@ -6,4 +6,5 @@
 class FormulaServices : public Config::Services {
 public:
     bool fundExchange(int a, int b, int c, int value, int d, int& out, int& out2) override;
+    Config::FormulaSpace* formulaSpace() override;
 };

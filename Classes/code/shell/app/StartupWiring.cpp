@@ -9,6 +9,7 @@
 #include "framework/log/Log.h"
 #include "framework/net/NetMessage.h"
 #include "framework/service/Settings.h"
+#include "modules/battle/ConfigCompetitionTables.h"
 #include "modules/cards/ModuleTableServices.h"
 #include "modules/frame/ProtectedStore.h"
 #include "modules/frame/ScriptEventSink.h"
@@ -140,6 +141,8 @@ void wireShell(WorldLinks* upper)
     engine::setLogHook([](const std::string& line) { Tarvik::Log::instance().loginfo_f("%s", line.c_str()); });
     Config::setConfigHost(&configHost);
     Config::setServices(&tableServices);
+    static ConfigCompetitionTables competitionTables;
+    CompetitionTables::install(&competitionTables);
     setLoginConfigSource(&configSource);
     CLuaController::setScriptFiles(&scriptFiles);
     static ModuleWorldLinks moduleLinks;
