@@ -4,6 +4,7 @@
 #include "TableJson.h"
 #include "TableSamples.h"
 #include "config/reader/ReaderManager.h"
+#include "config/skilldesc.h"
 #include "framework/service/Service.h"
 
 using namespace configtest;
@@ -58,8 +59,24 @@ protected:
     {
         for (const auto& t : tables) {
             SCOPED_TRACE(t.first->fileName);
+            if (t.first->fileName == std::string(SkillDescReader::FileName)) {
+                expectSkillDescHolds(*t.first, t.second);
+                continue;
+            }
             EXPECT_EQ(distinctSorted(fileRows(*t.first, t.second)), distinctSorted(loadedRows(*t.first)));
         }
+    }
+    // The description reader keeps templates by id (its own loader, no record
+    // list): every id of the file has one.
+    void expectSkillDescHolds(const Config::TableCodec& codec, const std::string& bytes)
+    {
+        const SkillDescReader* reader = Tarvik::Module<SkillDescReader>::m_instance;
+        ASSERT_NE(nullptr, reader);
+        std::vector<Json> records;
+        std::string error;
+        std::vector<char> raw(bytes.begin(), bytes.end());
+        ASSERT_TRUE(Config::Codec::dumpTable(codec, raw, false, records, error)) << error;
+        for (const Json& r : records) EXPECT_NE(nullptr, reader->templateText(r[0].get<uint32_t>())) << r;
     }
 };
 
