@@ -26,6 +26,7 @@ class UIShellHooks;
 class Armature;
 class Bone;
 class JXButton;
+class JXPVRoleHeadView;
 
 class UIManager : public Tarvik::Singleton<UIManager>, public KDTimerSink {
 public:
@@ -292,6 +293,7 @@ private:
     void applyAnswerPriority(UINodeInfo* info, int priority);
     void addToFather(engine::Node* child, engine::Node* father, const char* name, int type, const char* fatherName);
     JXButton* buttonOf(const char* name);
+    JXPVRoleHeadView* roleHeadOf(const char* name);
     void registerArmature(const char* name, const char* father, const char* armature, const char* imagePath,
                           float pictureScale, bool hidden, float scale);
     Bone* boneFor(const char* uiName, const char* armatureName, const char* boneName, engine::Node*& ui);

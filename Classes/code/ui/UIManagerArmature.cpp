@@ -19,6 +19,7 @@
 #include "script/task/DelayTaskGroupManage.h"
 #include "ui/UIFactories.h"
 #include "ui/UIManager.h"
+#include "ui/views/JXPVRoleHeadView.h"
 #include "ui/widgets/JXGraySprite.h"
 
 namespace {
@@ -181,6 +182,14 @@ void UIManager::attachUnderUINodeToBoneAndPoint(const char* uiName, const char* 
 
 void UIManager::playTo(const char* name, const char* animation, bool loop, bool replay)
 {
+    if (JXPVRoleHeadView* head = roleHeadOf(name)) {
+        // A role head plays without the same-name test.
+        if (Armature* a = head->getArmature(); a && animation) {
+            a->setVisible(true);
+            a->getAnimation()->playTo(animation, -1, -1, loop, 0);
+        }
+        return;
+    }
     Armature* a = armatureOf(name);
     if (a == nullptr || animation == nullptr)
         return;

@@ -9,6 +9,7 @@
 #include "framework/service/Module.h"
 #include "ui/UIFactories.h"
 #include "ui/UIManager.h"
+#include "ui/views/JXPVRoleHeadView.h"
 
 #include "armature/Armature.h"
 #include "ui/input/JXRZTextFieldTTFWithCursor.h"
@@ -209,6 +210,8 @@ void UIManager::setOpacity(const char* name, int a)
         info->node->setOpacity((uint8_t)a);
     else if (Armature* armature = armatureOf(name))
         armature->setBoneAlpha(a);
+    else if (JXPVRoleHeadView* head = roleHeadOf(name); head && head->getArmature())
+        head->getArmature()->setBoneAlpha(a);
 }
 
 void UIManager::setLabelColor(const char* name, const char* colorName)

@@ -25,6 +25,7 @@
 #include "shell/world/ShellWorldLinks.h"
 #include "script/timer/KDTimer_Set.h"
 #include "ui/UIManager.h"
+#include "ui/city/CityNodeOps.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ void wireShell(WorldLinks* upper)
     static ShellPatchStarter patchStarter;
     static ShellWorldLinks links;
     static ModuleTableServices tableServices;
+    static CityNodeOps cityNodeOps;
     // The engine's own lines (asserts, message boxes, file and socket
     // failures) join the game's log rather than a bare stderr.
     engine::setLogHook([](const std::string& line) { Tarvik::Log::instance().loginfo_f("%s", line.c_str()); });
@@ -156,6 +158,7 @@ void wireShell(WorldLinks* upper)
     Property_Set::setCoolDownUpdateHook([](int id) { UIManager::getInstance()->coolDownUpdate(id); });
     Login_Set::setExitDialogHook([] { UIManager::getInstance()->triggerSystemExitEvent(); });
     KDTimer_Set::getInstance()->setSink(UIManager::getInstance());
+    setCityNodes(&cityNodeOps);
     setQuiraMessageBox([](const char* text, const char* title) { engine::MessageBox::show(text, title); });
     links.setUpper(upper ? upper : &moduleLinks);
     setWorldLinks(&links);
