@@ -4,6 +4,7 @@
 
 #include "config/cards/training.h"
 #include "modules/frame/GameEvents.h"
+#include "modules/others/Quest_Set.h"
 #include "modules/others/Unit_Set.h"
 #include "support/CardTables.h"
 #include "support/ModuleFixture.h"
@@ -16,6 +17,13 @@ Bytes card(uint32_t serverId, uint32_t id, uint8_t phase, int16_t level, uint32_
 {
     return Wire().u8(1).u32(serverId).u32(0).u32(id).u8(phase).u8(2).u8(1).u16(0).u16(uint16_t(level)).u32(exp).u8(5).u16(0).u16(
         uint16_t(skill)).u32(0);
+}
+
+// One status of a 431 without its count byte.
+Bytes withoutCount(Bytes b)
+{
+    b.erase(b.begin());
+    return b;
 }
 
 // T = {0, 100, 200} for cards 12001001 (deploy tag 2) and 13001001/13001002;
@@ -254,4 +262,48 @@ TEST_F(CardGrowth, CraftCardsEvolveWhenEveryDemandGroupIsMet)
     ASSERT_TRUE(inject(480, Wire().u16(0)));
     EXPECT_EQ(13001001, cards().getLastTrainedCard());
     EXPECT_EQ(0, cards().getLastTrainKind());
+}
+
+TEST_F(CardGrowth, BattleIncomingsBecomeAwardsWhileTheQuestModuleCollects)
+{
+    tables.table("FacultyGrowthRuleInfo.dat", {"[0,[[0],[100],[200]]]", "[81,[[0],[100],[200]]]"});
+    own(1, 13001001, 1, 40);
+    own(2, 13001002, 2, 50);
+    own(3, 12001001, 1, 10);
+    ASSERT_TRUE(inject(426, {}));
+    Quest_Set* quests = Quest_Set::getInstance();
+    quests->setCollecting(true);
+    quests->Quest_Set_clearCollectedIncomings();
+
+    // New; a level up (100 - 40 + 10); a level down; experience within the level; no change.
+    ASSERT_TRUE(inject(431, Wire()
+                                .u8(5)
+                                .raw(withoutCount(card(9, 13001003, 2, 0, 0)))
+                                .raw(withoutCount(card(1, 13001001, 1, 2, 10)))
+                                .raw(withoutCount(card(2, 13001002, 1, 1, 90)))
+                                .raw(withoutCount(card(3, 12001001, 1, 1, 35)))
+                                .raw(withoutCount(card(3, 12001001, 1, 1, 35)))));
+    std::vector<std::tuple<uint32_t, int, uint32_t>> awards;
+    for (const Config::AwardItem& item : quests->getIncomings()) {
+        EXPECT_EQ(Config::AWARD_CAPSULE, item.key.kind);
+        awards.emplace_back(item.key.body.capsule.id, item.key.body.capsule.phase, item.count);
+    }
+    EXPECT_EQ((std::vector<std::tuple<uint32_t, int, uint32_t>>{{13001003, 2, 0}, {13001001, 1, 70}, {12001001, 1, 25}}),
+              awards);
+    cards().update(1.0f);
+    EXPECT_EQ(0, f.sink.count(Ev::GetNewCard)); // the battle result shows it instead
+
+    // An automatic absorb is recorded for the battle result, not announced.
+    ASSERT_TRUE(inject(474, Wire().u32(13001001).u8(1)));
+    EXPECT_EQ(0, f.sink.count(Ev::AutolAbsorbeCapsuleSucceed));
+    ASSERT_EQ(1u, quests->Quest_Set_getBattleAbsorbeCapsule().size());
+    EXPECT_EQ(13001001, quests->Quest_Set_getBattleAbsorbeCapsule()[0].id);
+    EXPECT_EQ(13001001, cards().Unit_Set_getAbsorbeCapsule());
+
+    // A training answer ends the collecting.
+    ASSERT_TRUE(inject(480, Wire().u16(0)));
+    EXPECT_FALSE(quests->getCollecting());
+    EXPECT_TRUE(quests->getIncomings().empty());
+    ASSERT_TRUE(inject(474, Wire().u32(13001001).u8(1)));
+    EXPECT_EQ(1, f.sink.count(Ev::AutolAbsorbeCapsuleSucceed));
 }

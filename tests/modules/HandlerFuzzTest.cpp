@@ -18,7 +18,7 @@ const uint16_t kHandled[] = {139, 152, 310, 312, 317, 325, 331, 335, 337, 362, 3
                              372, 174, 314, 400, 401, 404, 505, 506, 508, 454, 458, 146, 405, 426, 438, 203, 195,
                              406, 408, 142, 413, 64, 476, 175, 246,
                              129, 414, 523, 524, 434, 447, 90, 163, 181, 183, 185, 237, 160, 170,
-                             431, 429, 480, 477, 474, 234, 235,
+                             431, 429, 480, 477, 474, 234, 235, 442, 449,
                              164, 256, 257, 258, 259, 260, 263, 264, 265, 301, 302, 303,
                              376, 379, 392, 17, 380, 14, 19, 18, 232, 192, 212, 208, 190, 207, 197, 222, 218,
                              131, 134, 226, 230,
@@ -93,6 +93,8 @@ TEST(HandlerFuzz, TruncatedAnswersThrowBeforeTheModuleSeesThem)
         {477, Wire().u16(0)},
         {480, Wire().u16(0)},
         {235, Wire().u16(0)},
+        {442, Wire().u8(2).u32(5).u8(0).u8(1).u32(1).u32(0).u8(3).u32(7).u8(1).u8(0)},
+        {449, Wire().u16(0)},
         // One award of every key type, the card and byte arrays filled.
         {234, Wire().u16(0).u8(9).u8(0).u16(1).u32(1).u8(1).u16(2).u32(2).u8(2).u32(12001001).u8(1).u8(1).u8(1).u16(0).u16(2)
                   .u32(3).u8(3).u32(1).u32(2).u32(4).u8(4).u32(5).u32(5).u8(5).u32(6).u8(2).u8(7).u8(8).u32(6).u8(6).u32(7)
@@ -132,6 +134,10 @@ TEST(HandlerFuzz, CardAnswersAboveTheirCaps)
         EXPECT_EQ(0u, f.sink.events.size());
     }
     EXPECT_FALSE(runHandler(431, manyCards)); // 255 announced, 3 there
+    Wire manyPairs;
+    manyPairs.u8(1).u32(5).u8(0).u8(255);
+    for (int i = 0; i < 9; ++i) manyPairs.u32(uint32_t(i)).u32(0).u8(uint8_t(i));
+    EXPECT_FALSE(runHandler(442, manyPairs)); // 255 announced, 9 there
     for (uint8_t type : {8, 9, 255}) EXPECT_TRUE(runHandler(234, Wire().u16(0).u8(1).u8(type).u32(4))) << int(type);
 }
 

@@ -10,7 +10,7 @@
 
 #include "TableJson.h"
 #include "config/catalogue.h"
-#include "support/ModuleTables.h"
+#include "modules/support/ModuleTables.h"
 
 namespace modtest {
 
@@ -32,6 +32,13 @@ public:
             << Config::Codec::generateTable(*Config::findTableCodec(name), in);
         m_written.push_back(name);
         ASSERT_EQ(0, ReaderManager::instance().reloadOneDat(name)) << name;
+    }
+
+    // Records built in code, for tables whose rows are long; emptied like the others.
+    template <class T> void records(const std::string& name, const std::vector<T>& rows)
+    {
+        write(name, rows);
+        m_written.push_back(name);
     }
 
     void messageBox(const std::string& text, const std::string& title) override { boxes.emplace_back(text, title); }

@@ -13,6 +13,8 @@
 #include "config/codec/WriteArchive.h"
 #include "config/raids.h"
 #include "modules/others/Engage_Set.h"
+#include "modules/frame/ModuleScriptSide.h"
+#include "scriptapi/packing/QuiraPacking.h"
 #include "config/skilldesc.h"
 #include "config/skills.h"
 #include "engine/FileUtils.h"
@@ -173,6 +175,16 @@ template <class R, class T> R* loaded(const std::vector<T>& records)
     std::_Exit(ok ? 0 : 4);
 }
 
+// Child process as well: the modules' script side unpacks through the script API.
+[[noreturn]] void moduleScriptSideThroughTheWiring()
+{
+    static NoLinks links;
+    const Tarvik::TinyBinary packed = r_IntDataToEncrypt(nullptr, 77);
+    if (ModuleScript::encryptDataToInt(packed) != 0) std::_Exit(4);
+    StartupWiring::wireShell(&links);
+    std::_Exit(ModuleScript::encryptDataToInt(packed) == 77 ? 0 : 1);
+}
+
 }  // namespace
 
 TEST(TableServicesWiring, ReputationRobUsesTheRaidPreview)
@@ -193,4 +205,9 @@ TEST(TableServicesWiring, CardAppearanceUsesTheCardRules)
 TEST(TableServicesWiring, RaidRobUsesTheFormulaSpace)
 {
     EXPECT_EXIT(robThroughTheWiring(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TableServicesWiring, ModulesUnpackThroughTheScriptApi)
+{
+    EXPECT_EXIT(moduleScriptSideThroughTheWiring(), ::testing::ExitedWithCode(0), "");
 }

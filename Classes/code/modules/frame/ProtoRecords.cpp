@@ -22,6 +22,10 @@ BufferStream& operator>>(BufferStream& s, FacultyCategoryStatus& v)
 }
 BufferStream& operator<<(BufferStream& s, const CapsuleCarryStatus& v) { return s << v.serverId << v.capsule << v.faculties; }
 BufferStream& operator>>(BufferStream& s, CapsuleCarryStatus& v) { return s >> v.serverId >> v.capsule >> v.faculties; }
+BufferStream& operator<<(BufferStream& s, const CapsuleDeployPair& v) { return s << v.serverId << v.position; }
+BufferStream& operator>>(BufferStream& s, CapsuleDeployPair& v) { return s >> v.serverId >> v.position; }
+BufferStream& operator<<(BufferStream& s, const CapsuleFormationStatus& v) { return s << v.type << v.slot << v.pairs; }
+BufferStream& operator>>(BufferStream& s, CapsuleFormationStatus& v) { return s >> v.type >> v.slot >> v.pairs; }
 BufferStream& operator<<(BufferStream& s, const CapsuleQueryDesc& v) { return s << v.cardId << v.phase << v.faculties; }
 BufferStream& operator>>(BufferStream& s, CapsuleQueryDesc& v) { return s >> v.cardId >> v.phase >> v.faculties; }
 

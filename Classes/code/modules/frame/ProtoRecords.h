@@ -68,6 +68,19 @@ struct CapsuleCarryStatus {
     std::vector<FacultyCategoryStatus> faculties;
 };
 
+// One card of a formation on the wire: the server's id for it and its position.
+struct CapsuleDeployPair {
+    uint64_t serverId = 0;
+    uint8_t position = 0;
+};
+
+// A formation slot as the server keeps it.
+struct CapsuleFormationStatus {
+    uint32_t type = 0; // FormationTypeInfo id
+    uint8_t slot = 0;  // index into the type's slots
+    std::vector<CapsuleDeployPair> pairs;
+};
+
 // A card described for previews and other players' cards.
 struct CapsuleQueryDesc {
     uint32_t cardId = 0;
@@ -197,6 +210,10 @@ BufferStream& operator<<(BufferStream& s, const FacultyCategoryStatus& v);
 BufferStream& operator>>(BufferStream& s, FacultyCategoryStatus& v);
 BufferStream& operator<<(BufferStream& s, const CapsuleCarryStatus& v);
 BufferStream& operator>>(BufferStream& s, CapsuleCarryStatus& v);
+BufferStream& operator<<(BufferStream& s, const CapsuleDeployPair& v);
+BufferStream& operator>>(BufferStream& s, CapsuleDeployPair& v);
+BufferStream& operator<<(BufferStream& s, const CapsuleFormationStatus& v);
+BufferStream& operator>>(BufferStream& s, CapsuleFormationStatus& v);
 BufferStream& operator<<(BufferStream& s, const CapsuleQueryDesc& v);
 BufferStream& operator>>(BufferStream& s, CapsuleQueryDesc& v);
 BufferStream& operator<<(BufferStream& s, const AwardItemKey& v);

@@ -1,10 +1,16 @@
 #include "modules/others/Unit_Set.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "config/ConfigHost.h"
 #include "config/cards/capsules.h"
 #include "config/cards/formations.h"
+#include "config/cards/growth.h"
+#include "config/items.h"
 #include "framework/log/Log.h"
 #include "framework/net/CommandFactory.h"
 #include "framework/net/NetMessage.h"
@@ -13,6 +19,7 @@
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
 #include "modules/frame/ResultCodes.h"
+#include "modules/others/Quest_Set.h"
 #include "script/formula/FormulaBridge.h"
 
 namespace {
@@ -30,11 +37,8 @@ void commonLog(const std::string& line)
 
 void Unit_Set::init()
 {
-    m_cards.clear();
-    m_series.clear();
-    m_resetResults.clear();
-    m_seriesRunning = false;
-    m_seriesTarget = -1;
+    // A new session starts clean: answers still pending belong to the old one.
+    *this = Unit_Set();
 }
 
 void Unit_Set::update(float dt)
@@ -70,8 +74,48 @@ void Unit_Set::queueNewCard(uint32_t card)
     m_newCards.push_back({card, NewCardDelay});
 }
 
+namespace {
+
+// Level and experience of a status's level faculty; 0, 0 without one.
+std::pair<int64_t, int64_t> levelAndExp(const Proto::CapsuleCarryStatus& status)
+{
+    for (const Proto::FacultyCategoryStatus& f : status.faculties)
+        if (f.kind == KindLevel) return {f.level, f.experience};
+    return {0, 0};
+}
+
+// Experience gained from one status to the next over the experience table of
+// growth rule 0; nothing when the level went down.
+std::optional<int64_t> experienceGained(const Proto::CapsuleCarryStatus& before, const Proto::CapsuleCarryStatus& after)
+{
+    const auto [lo, eo] = levelAndExp(before);
+    const auto [ln, en] = levelAndExp(after);
+    if (lo > ln) return std::nullopt;
+    FacultyGrowthRuleInfoReader* rules = Tarvik::Module<FacultyGrowthRuleInfoReader>::m_instance;
+    auto rule = rules ? rules->getItem(0, true) : nullptr;
+    int64_t gain = en - eo;
+    if (rule)
+        for (int64_t l = std::max<int64_t>(lo, 0); l < ln && l < int64_t(rule->levels.size()); ++l)
+            gain += rule->levels[size_t(l)].experience;
+    return gain;
+}
+
+Config::AwardItem cardAward(const Proto::CapsuleCarryStatus& status, uint32_t value)
+{
+    Config::AwardItem item;
+    item.key.kind = Config::AWARD_CAPSULE;
+    item.key.body.capsule.id = status.capsule.id;
+    item.key.body.capsule.phase = status.capsule.phase;
+    item.count = value;
+    return item;
+}
+
+} // namespace
+
 void Unit_Set::Unit_Set_ZC_CapsuleUpdated_Ntf(const std::vector<Proto::CapsuleCarryStatus>& statuses)
 {
+    Quest_Set* quests = Quest_Set::getInstance();
+    std::vector<Config::AwardItem> incomings;
     for (const Proto::CapsuleCarryStatus& status : statuses) {
         const uint32_t card = status.capsule.id;
         auto it = m_cards.find(card);
@@ -79,12 +123,17 @@ void Unit_Set::Unit_Set_ZC_CapsuleUpdated_Ntf(const std::vector<Proto::CapsuleCa
         if (owned && it->second.serverId != status.serverId)
             Config::configHost().messageBox("Server Created Plural Capsule Of Type[" + std::to_string(card) + "]",
                                             "Capsule Error");
-        // Battle incomings are not collected by the quest module yet: every
-        // new card after the initial load gets its notice.
-        if (!owned && m_cardsLoaded) queueNewCard(card);
+        if (!quests->getCollecting()) {
+            if (!owned && m_cardsLoaded) queueNewCard(card);
+        } else if (!owned) {
+            incomings.push_back(cardAward(status, 0));
+        } else if (auto gain = experienceGained(it->second, status); gain && *gain > 0) {
+            incomings.push_back(cardAward(status, uint32_t(std::min<int64_t>(*gain, UINT32_MAX))));
+        }
         m_cards[card] = status;
         Unit_Set_tryEvolutionCapsule(card);
     }
+    quests->Quest_Set_addAwardItem(incomings);
 }
 
 void Unit_Set::Unit_Set_ZC_CapsuleRemoved_Ntf(const std::vector<uint64_t>& serverIds)
@@ -113,18 +162,6 @@ void Unit_Set::Unit_Set_ZC_ResetCapsule_Ack(uint16_t code, const std::vector<Pro
         for (const Proto::AwardItem& item : items) m_resetResults.push_back({item.key.type, item.key.small, item.value});
     }
     GameEvents::raiseBool(Space::CARD, Ev::ResetCapsuleResult, ok);
-}
-
-void Unit_Set::Unit_Set_loadCapsuleFormation_Req(uint32_t type)
-{
-    ModuleRequest::build(Proto::CZ_LOADCAPSULEFORMATION_REQ, [&](Tarvik::Message& m) { m << type; });
-}
-
-void Unit_Set::Unit_Set_loadAllCapsuleFormation()
-{
-    FormationTypeInfoReader* types = Tarvik::Module<FormationTypeInfoReader>::m_instance;
-    if (!types) return;
-    for (const Config::FormationTypeInfo& type : types->records()) Unit_Set_loadCapsuleFormation_Req(type.id);
 }
 
 void Unit_Set::Unit_Set_processCardCustomEvent(int number, const std::vector<Tarvik::TinyBinary>& args,
@@ -353,6 +390,7 @@ bool onResetCapsule(Tarvik::Session*, Tarvik::Message& message)
 
 using Statuses = std::vector<Proto::CapsuleCarryStatus>;
 using ServerIds = std::vector<uint64_t>;
+using Formations = std::vector<Proto::CapsuleFormationStatus>;
 
 const Tarvik::SessionCommand<NetMessage> s_commands[] = {
     {Proto::ZC_CAPSULEUPDATED_NTF, &onCards<Statuses, &Unit_Set::Unit_Set_ZC_CapsuleUpdated_Ntf>},
@@ -363,6 +401,8 @@ const Tarvik::SessionCommand<NetMessage> s_commands[] = {
     {Proto::ZC_CAPSULEABSORBED_NTF, &onCards<Proto::CapsulePhaseType, &Unit_Set::Unit_Set_ZC_CapsuleAbsorbed_Ntf>},
     {Proto::ZC_RESETCAPSULE_ACK, &onResetCapsule},
     {Proto::ZC_FUNDTOCAPSULEEXP_ACK, &onCode<&Unit_Set::Unit_Set_ZC_FundToCapsuleExp_Ack>},
+    {Proto::ZC_LOADCAPSULEFORMATION_ACK, &onCards<Formations, &Unit_Set::Unit_Set_ZC_LoadCapsuleFormation_Ack>},
+    {Proto::ZC_RESETFORMATION_ACK, &onCode<&Unit_Set::Unit_Set_ZC_ResetFormation_Ack>},
 };
 
 } // namespace

@@ -15,6 +15,7 @@ namespace Config {
 struct nakeCapsulePhaseInfo;
 struct CapsuleFacultyTrainInfo;
 struct FacultyGrowthLevelConfig;
+struct FormationIndexConfig;
 }
 
 class Unit_Set : public Tarvik::Singleton<Unit_Set> {
@@ -63,9 +64,51 @@ public:
     void Unit_Set_ZC_ResetCapsule_Ack(uint16_t code, const std::vector<Proto::AwardItem>& items);
     const std::vector<ResetResult>& getResetResults() const { return m_resetResults; }
 
+    // --- formations (Unit_SetFormation.cpp) ---
+    struct FormationKey {
+        uint32_t type = 0;
+        uint8_t slot = 0; // index into the type's slots
+        bool operator<(const FormationKey& o) const { return type != o.type ? type < o.type : slot < o.slot; }
+    };
+    struct ClientDeployPair {
+        int card = 0;
+        uint8_t position = 0;
+    };
+    // The last change the formation events announce; cards are -1 for none.
+    struct FormationChange {
+        int oldCard = -1, newCard = -1;
+        int position = 0;
+    };
+
     void Unit_Set_loadCapsuleFormation_Req(uint32_t type);
     // 444 once per formation type of the FormationTypeInfo table, in key order.
     void Unit_Set_loadAllCapsuleFormation();
+    void Unit_Set_ZC_LoadCapsuleFormation_Ack(const std::vector<Proto::CapsuleFormationStatus>& statuses);
+    void Unit_Set_ZC_ResetFormation_Ack(uint16_t code);
+    // 448 with the pairs whose card is owned.
+    void Unit_Set_resetFormation_Req(uint32_t type, uint8_t slot, const std::vector<ClientDeployPair>& pairs);
+    // slot is 1-based.
+    void Unit_Set_beginFormation(int type, int slot);
+    // card -1 empties the position.
+    void Unit_Set_addFormationCard(int position, int card);
+    void Unit_Set_clearFormation();
+    void Unit_Set_submitCurFormation(const std::vector<int>& otherTypes);
+    void Unit_Set_attackCurChapterLevel();
+    void Unit_Set_enterChapterLevel(int level);
+
+    int Unit_Set_getFormationUpdateCard(bool newCard) const { return newCard ? m_change.newCard : m_change.oldCard; }
+    int Unit_Set_getFormationUpdatePos() const { return m_change.position; }
+    int Unit_Set_getFormationUpdateLv() const { return m_enemyUpdate.level; }
+    int Unit_Set_getEnemyFormationUpdateAppearance() const { return m_enemyUpdate.appearance; }
+    int Unit_Set_getCurLevel() const { return m_curChapterLevel; }
+    bool Unit_Set_getCardIsInFormation(int card, int type) const;
+    // slot is 1-based; role 0 counts every card.
+    int Unit_Set_getFormationRoleNum(int type, int slot, int role) const;
+    int Unit_Set_getFormationCurRoleNum(int role) const;
+    int Unit_Set_getFormationMax(int tag) const;
+    bool Unit_Set_getFormationHasdeployTag(int position, int tag) const;
+    bool isEditingFormation() const { return m_editing; }
+    const std::vector<ClientDeployPair>* getFormation(uint32_t type, uint8_t slot) const;
 
     // --- enemy line-ups of a raid phase (1078 into space 15 per card) ---
     struct EnemyFormationUpdate {
@@ -123,6 +166,25 @@ public:
     void Unit_Set_ApplyHomePageCardPos() {}
     void Unit_Set_SetHomePageCardPos(int, bool) {}
 
+    // --- attributes, action cost, names and pictures (Unit_SetAttributes.cpp) ---
+    // One attribute (index 0..16) at x over a growth template and convert rule; 0 for missing parts.
+    static int Unit_Set_computeAttributeFromRule(int growthTemplate, int convertRule, int index, int x);
+    // -1 for an id that does not split, a missing phase entry or no level pair.
+    int Unit_Set_getCardQueryStatusLvAttribute(const Proto::CapsuleQueryDesc& desc, int index, bool withBonus) const;
+    int Unit_Set_getCardGenerateLvAttribute(uint32_t card, int phase, int index, int level) const;
+    int Unit_Set_getCardLvAttribute(uint32_t card, int index, int level) const;
+    int Unit_Set_getCardAttribute(uint32_t card, int index) const;
+    int Unit_Set_getAbsorbeCapsuleOldAttribute(int index) const;
+    int Unit_Set_getCraftLvEffectedAttribute(int craft, int level, uint32_t card, int unused, int index) const;
+    // -1 when not owned or without data.
+    int Unit_Set_getCardAction(uint32_t card) const;
+    int Unit_Set_getFormationActionCost() const;
+    const char* Unit_Set_getCardName(uint32_t card);
+    const char* Unit_Set_getCardBackground(uint32_t card);
+    // Null when the rarity or the key is absent.
+    const char* Unit_Set_getRareResource(int rarity, int key);
+    const char* Unit_Set_getRareName(int rarity);
+
     // --- growth: experience over the card's growth rule ---
     // |T| - 1 of the card's level rule; -1 without trait, pair or rule.
     int Unit_Set_getCardMaxLevel(uint32_t card) const;
@@ -179,6 +241,12 @@ public:
     int getLastTrainKind() const { return m_lastTrainKind; }
 
 private:
+    const Config::FormationIndexConfig* editedSlotConfig() const;
+    int roleCount(const std::vector<ClientDeployPair>& pairs, int role) const;
+    bool formationLimitsRefuse(const std::vector<ClientDeployPair>& pairs, int position, int card) const;
+    void setChange(int oldCard, int newCard, int position);
+    void announceChapterEnemies(uint32_t deployTemplate);
+
     // The experience table T of the card's level rule; null without trait, pair or rule.
     const std::vector<Config::FacultyGrowthLevelConfig>* levelTable(uint32_t card) const;
     int facultyLevel(uint32_t card, uint8_t kind, int absent) const;
@@ -203,4 +271,10 @@ private:
     std::vector<MultipleAbsorbeCapsuleInfo> m_series;
     int m_seriesOldLevel = 0, m_seriesOldExp = 0;
     EnemyFormationUpdate m_enemyUpdate;
+
+    std::map<FormationKey, std::vector<ClientDeployPair>> m_formations;
+    bool m_editing = false;
+    FormationKey m_edited;
+    FormationChange m_change;
+    int m_curChapterLevel = 0;
 };

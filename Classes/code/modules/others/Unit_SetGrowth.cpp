@@ -17,6 +17,7 @@
 #include "modules/frame/Request.h"
 #include "modules/frame/ResultCodes.h"
 #include "modules/others/Hint_Set.h"
+#include "modules/others/Quest_Set.h"
 #include "modules/others/Unit_Set.h"
 
 namespace {
@@ -245,8 +246,11 @@ void Unit_Set::Unit_Set_ZC_CapsuleAbsorbed_Ntf(const Proto::CapsulePhaseType& ca
 {
     const int id = int(card.id);
     m_series.assign(1, {id, card.phase, r_GetCardGenerationUnitAppearance(id, card.phase), 1, card.phase});
-    // Battle incomings are not collected by the quest module yet: the absorb shows at once.
-    Unit_Set_processAbsorbeCapsule(id, card.phase, true);
+    // During a battle the absorb is shown with the battle result instead.
+    Quest_Set* quests = Quest_Set::getInstance();
+    const bool collecting = quests->getCollecting();
+    Unit_Set_processAbsorbeCapsule(id, card.phase, !collecting);
+    if (collecting) quests->Quest_Set_addCapsuleAbsorbed(id, card.phase);
 }
 
 void Unit_Set::Unit_Set_processAbsorbeCapsule(int card, uint8_t phase, bool raise)
@@ -379,6 +383,8 @@ void Unit_Set::Unit_Set_CZ_TrainCapsuleFacutly_Req(uint32_t card, uint32_t recor
 void Unit_Set::Unit_Set_ZC_TrainCapsuleFacutly_Ack(uint16_t code)
 {
     commonLog("P_ZC_TrainCapsuleFacutly_Ack,code=" + std::to_string(code));
+    Quest_Set::getInstance()->setCollecting(false);
+    Quest_Set::getInstance()->Quest_Set_clearCollectedIncomings();
     if (m_trainQueue.empty()) return;
     // The oldest request is answered; a failed answer takes its entry too, so
     // later answers stay matched to their requests.

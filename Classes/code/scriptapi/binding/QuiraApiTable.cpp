@@ -34,6 +34,10 @@ const QuiraApiTable& scrambleApiTable();
 const QuiraApiTable& forceBattleApiTable();
 const QuiraApiTable& friendApiTable();
 const QuiraApiTable& campApiTable();
+const QuiraApiTable& cardApiTable();
+const QuiraApiTable& cardCommonApiTable();
+const QuiraApiTable& cardTrainingApiTable();
+const QuiraApiTable& cardAbsorbApiTable();
 
 static_assert((QS_ALL & QS_FORMULA) == 0, "no script API function goes to the formula space");
 
@@ -50,6 +54,7 @@ const std::vector<QuiraApiTable>& scriptApiTables()
         chapterApiTable(),
         formationApiTable(),
         scrambleApiTable(), forceBattleApiTable(), friendApiTable(), campApiTable(),
+        cardApiTable(), cardCommonApiTable(), cardTrainingApiTable(), cardAbsorbApiTable(),
     };
     return tables;
 }

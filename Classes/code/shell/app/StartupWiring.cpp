@@ -11,6 +11,7 @@
 #include "framework/service/Settings.h"
 #include "modules/battle/ConfigCompetitionTables.h"
 #include "modules/cards/ModuleTableServices.h"
+#include "modules/frame/ModuleScriptSide.h"
 #include "modules/frame/ProtectedStore.h"
 #include "modules/frame/ScriptEventSink.h"
 #include "modules/frame/UserDefaults.h"
@@ -20,6 +21,7 @@
 #include "script/controller/CLuaController.h"
 #include "script/controller/QuiraScriptFiles.h"
 #include "script/task/DelayTaskGroupManage.h"
+#include "scriptapi/system/ModuleScriptAdapter.h"
 #include "shell/LoginConfigSource.h"
 #include "shell/patch/ShellPatchStarter.h"
 #include "shell/world/ShellWorldLinks.h"
@@ -138,6 +140,7 @@ void wireShell(WorldLinks* upper)
     static ShellWorldLinks links;
     static ModuleTableServices tableServices;
     static CityNodeOps cityNodeOps;
+    static ModuleScriptAdapter moduleScriptSide;
     // The engine's own lines (asserts, message boxes, file and socket
     // failures) join the game's log rather than a bare stderr.
     engine::setLogHook([](const std::string& line) { Tarvik::Log::instance().loginfo_f("%s", line.c_str()); });
@@ -145,6 +148,7 @@ void wireShell(WorldLinks* upper)
     Config::setServices(&tableServices);
     static ConfigCompetitionTables competitionTables;
     CompetitionTables::install(&competitionTables);
+    ModuleScript::setScriptSide(&moduleScriptSide);
     setLoginConfigSource(&configSource);
     CLuaController::setScriptFiles(&scriptFiles);
     static ModuleWorldLinks moduleLinks;
