@@ -3,18 +3,15 @@
 // pictures, and the forced-log lines of the missing rules.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "config/economy.h"
-#include "framework/net/support/Loopback.h"
 #include "modules/frame/ModuleScriptSide.h"
 #include "modules/others/Unit_Set.h"
-#include "script/controller/CLuaController.h"
-#include "script/space/QuiraSpaceBank.h"
 #include "support/CardTables.h"
 #include "support/ModuleFixture.h"
+#include "support/ScriptSpaces.h"
 
 using namespace modtest;
 
@@ -32,24 +29,6 @@ function get_shuxingbianhuan(rarity, phase)
 end
 )";
 
-struct FormulaSpace {
-    nettest::QuietLog files;
-    FormulaSpace()
-    {
-        CLuaController::reset();
-        QuiraSpaceBank::release();
-        QuiraSpaceBank::getInstance()->initMaxSpaces(2);
-        std::string path = files.dir + "/formula.lua";
-        std::ofstream(path) << kFormulas;
-        QuiraSpace* space = QuiraSpaceBank::getInstance()->createSpace("formula", path.c_str(), 7, nullptr, false);
-        CLuaController::Register(space, 13, "formula", "");
-    }
-    ~FormulaSpace()
-    {
-        CLuaController::reset();
-        QuiraSpaceBank::release();
-    }
-};
 
 struct RecordingScriptSide : ModuleScriptSide {
     std::vector<std::string> lines;
@@ -92,7 +71,7 @@ protected:
     RecordingScriptSide side;
     CardTableFolder tables;
     RecordingFixture f;
-    FormulaSpace formulas;
+    FormulaSpace formulas {kFormulas};
 };
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "script/controller/CLuaController.h"
 #include "script/space/QuiraSpaceBank.h"
 #include "support/ModuleFixture.h"
+#include "support/ScriptSpaces.h"
 #include "support/ModuleTables.h"
 
 using namespace modtest;
@@ -81,25 +82,13 @@ Bytes pairs(std::vector<Proto::ProduceRulePair> list)
     return w;
 }
 
-// A formula space (controller id 13) with small exchange and speed-up rules.
-struct FormulaSpace {
-    nettest::QuietLog files;
-    FormulaSpace()
+// A formula space with small exchange and speed-up rules.
+struct ProduceFormulas : FormulaSpace {
+    ProduceFormulas()
+        : FormulaSpace("function main() end\n"
+                       "function __fund_exchange_execute(rule, rate, amount, a, b) return amount, amount * rate + rule end\n"
+                       "function __time_accelerate_execute(kind, left, default) return 1, left * 10 + kind end\n")
     {
-        CLuaController::reset();
-        QuiraSpaceBank::release();
-        QuiraSpaceBank::getInstance()->initMaxSpaces(2);
-        std::string path = files.dir + "/formula.lua";
-        std::ofstream(path) << "function main() end\n"
-                               "function __fund_exchange_execute(rule, rate, amount, a, b) return amount, amount * rate + rule end\n"
-                               "function __time_accelerate_execute(kind, left, default) return 1, left * 10 + kind end\n";
-        QuiraSpace* space = QuiraSpaceBank::getInstance()->createSpace("formula", path.c_str(), 7, nullptr, false);
-        CLuaController::Register(space, 13, "formula", "");
-    }
-    ~FormulaSpace()
-    {
-        CLuaController::reset();
-        QuiraSpaceBank::release();
     }
 };
 
@@ -288,7 +277,7 @@ TEST_F(ProduceLines, SpeedUpsCarryTheFormulaValue)
     ASSERT_EQ((std::vector<uint16_t>{Proto::CZ_ACCELERATEPRODUCEPROCESS_REQ}), sentIds());
     EXPECT_EQ((Bytes{20, 0, 0, 0, 1, 0, 0, 0, 0xa0, 0x86, 0x01, 0}), f.net.sent[0].payload);
     f.net.sent.clear();
-    FormulaSpace formulas;
+    ProduceFormulas formulas;
     advance(5); // 45 s left: the rule answers 451
     produce()->Produce_Set_accelerateCraftProduceLine(20, 5);
     ASSERT_EQ(1u, f.net.sent.size());
@@ -369,7 +358,7 @@ TEST_F(ProduceLines, CommoditiesBuyByKind)
     produce()->Produce_Set_buyCommodity(1);
     EXPECT_TRUE(f.net.sent.empty()); // the formula cannot run: no request
     {
-        FormulaSpace formulas;
+        ProduceFormulas formulas;
         // Kind 4: 30 % of fund 8's bound of 1000 would pass it (800 held): 200,
         // priced 200 × property 40 (1000) + rule 2.
         produce()->Produce_Set_buyCommodity(1);
@@ -438,7 +427,7 @@ TEST_F(ProduceLines, RandomCommodityRowsBuyCleanly)
                         ClientString("")});
     tables.write<Config::commodityInfo>("commodityInfo.dat", rows);
     tables.write<Config::FundConvertInfo>("FundConvertInfo.dat", {{3, 1000, 8, 2, 40, 0, 0}, {8, 1000, 7, 2, 40, 0, 0}});
-    FormulaSpace formulas;
+    ProduceFormulas formulas;
     for (uint32_t id = 0; id <= 61; ++id) {
         f.net.sent.clear();
         produce()->Produce_Set_buyCommodity(int(id));

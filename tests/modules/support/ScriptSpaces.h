@@ -78,4 +78,24 @@ struct ScriptSpaces {
     }
 };
 
+// A formula space (controller id 13) running the given rules.
+struct FormulaSpace {
+    nettest::QuietLog files;
+    explicit FormulaSpace(const char* rules)
+    {
+        CLuaController::reset();
+        QuiraSpaceBank::release();
+        QuiraSpaceBank::getInstance()->initMaxSpaces(2);
+        std::string path = files.dir + "/formula.lua";
+        std::ofstream(path) << rules;
+        QuiraSpace* space = QuiraSpaceBank::getInstance()->createSpace("formula", path.c_str(), 7, nullptr, false);
+        CLuaController::Register(space, 13, "formula", "");
+    }
+    ~FormulaSpace()
+    {
+        CLuaController::reset();
+        QuiraSpaceBank::release();
+    }
+};
+
 } // namespace modtest
