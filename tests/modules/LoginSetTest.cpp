@@ -202,27 +202,32 @@ TEST(LoginSet, ServerTimeFollowsTheLocalClockFromItsBase)
     EXPECT_EQ(login->Login_Set_getCurTime(), 5061);
 }
 
+// The module reset is the program's own (every game module's init); the
+// redeem code, which init empties, shows each reset.
 TEST(LoginSet, OfflineKeepsTheKeyResetsTheModulesAndRaises1046)
 {
     ModuleSeams seams;
     Login_Set* login = Login_Set::getInstance();
-    int resets = 0;
-    Login_Set::setReinitHook([&] { ++resets; });
     login->Login_Set_serverConnected();
     EXPECT_TRUE(login->isConnected());
+    login->setRedeemCode("R1");
     login->Login_Set_serviceOffline(-16);
+    EXPECT_EQ(login->getRedeemCode(), "");
     EXPECT_EQ(login->Login_Set_getLastErrorString(), "error_tarvik_host");
     EXPECT_FALSE(login->isConnected());
+    login->setRedeemCode("R2");
     login->Login_Set_serviceOffline(-500001);
+    EXPECT_EQ(login->getRedeemCode(), "");
     EXPECT_EQ(login->Login_Set_getLastErrorString(), "error_custom_system_release");
+    // ReturnLogin resets the modules too, and its re-login request survives that reset.
+    login->setRedeemCode("R3");
     login->Login_Set_returnReLogin();
+    EXPECT_EQ(login->getRedeemCode(), "");
     EXPECT_TRUE(login->getReLoginRequested());
     EXPECT_TRUE(login->getPrepareConnectRequest());
     login->clearPrepareConnectRequest();
     EXPECT_FALSE(login->getReLoginRequested());
-    EXPECT_EQ(resets, 3);
     EXPECT_EQ(seams.sink.types(), (std::vector<uint16_t>{1045, 1046, 1046, 1041}));
-    Login_Set::setReinitHook(nullptr);
 }
 
 TEST(LoginSet, LogoutToLoginStopsTheConnectionAndSetsUseLogin)

@@ -190,7 +190,6 @@ struct ModuleSeams {
         setProtectedStore(&store);
         setModuleUserDefaults(&defaults);
         Login_Set::setLocalClock([this] { return localMicros; });
-        Login_Set::setReinitHook(nullptr);
         loadDefaultPlayerTables();
         GameModules::initAll();
         sink.events.clear();

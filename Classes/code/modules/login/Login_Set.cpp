@@ -15,7 +15,6 @@
 
 namespace {
 
-std::function<void()> g_reinitHook;
 std::function<void()> g_exitDialogHook;
 std::function<int64_t()> g_localClock;
 
@@ -61,7 +60,6 @@ bool parseUnsigned(const std::string& text, unsigned long long max, unsigned lon
 Login_Set::Login_Set() { init(); }
 Login_Set::~Login_Set() = default;
 
-void Login_Set::setReinitHook(std::function<void()> hook) { g_reinitHook = std::move(hook); }
 void Login_Set::setLocalClock(std::function<int64_t()> microsNow) { g_localClock = std::move(microsNow); }
 void Login_Set::setExitDialogHook(std::function<void()> hook) { g_exitDialogHook = std::move(hook); }
 
@@ -69,7 +67,8 @@ void Login_Set::init()
 {
     m_serverIndex = 0;
     m_currentServerId = 0;
-    m_reLoginRequested = false;
+    // The re-login request outlives the module reset that ReturnLogin runs
+    // right after setting it; the gateway session clears it once it reconnects.
     readLocalTimeBase();
     m_serverTimeBase = int32_t(m_localTimeBaseMicros / 1000000);
     m_roleJustCreated = false;
@@ -90,13 +89,8 @@ void Login_Set::init()
 
 void Login_Set::readLocalTimeBase() { m_localTimeBaseMicros = localMicros(); }
 
-void Login_Set::reinitModules()
-{
-    if (g_reinitHook)
-        g_reinitHook();
-    else
-        GameModules::initAll();
-}
+// The root world's network initialisation: every game module's init, this one first.
+void Login_Set::reinitModules() { GameModules::initAll(); }
 
 void Login_Set::update(float)
 {

@@ -62,10 +62,7 @@ public:
     void init();
     void update(float dt);
 
-    // ---- the module reset and the gateway session's local clock ----
-    // What re-initialises the modules (the root world's initNetProcess);
-    // defaults to the game-module init list.
-    static void setReinitHook(std::function<void()> hook);
+    // ---- the gateway session's local clock ----
     // Local wall-clock source in microseconds (tests drive it).
     static void setLocalClock(std::function<int64_t()> microsNow);
 
