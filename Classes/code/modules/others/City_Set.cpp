@@ -219,6 +219,18 @@ bool City_Set::City_Set_getEmptyPosCanBuild(int craftId, int n, int i0, int j0, 
 
 // ---------------------------------------------------------------- drag and selection
 
+// A dragged building stands on cell (i, j): shown as placeable or not, drawn
+// in front by its cell when it is, and the cell kept for the confirm.
+void City_Set::markDragCell(BuildingInfo& b, engine::Node* node, int i, int j)
+{
+    const bool legal = City_Set_bCanBulid(b.craftId, i, j);
+    s_nodes->setCanBuild(node, legal);
+    s_nodes->reorder(node, legal ? 300 - i - j : 300);
+    b.dragI = i;
+    b.dragJ = j;
+    b.canBuild = legal;
+}
+
 void City_Set::City_Set_notifyNodeMove(engine::Node* node, CityPoint p)
 {
     BuildingInfo* b = recordOfNode(node);
@@ -233,12 +245,7 @@ void City_Set::City_Set_notifyNodeMove(engine::Node* node, CityPoint p)
         s_nodes->setPosition(node, q);
         GameEvents::raise(Space::CITY, EvMovesBuildings);
     }
-    const bool legal = City_Set_bCanBulid(b->craftId, i, j);
-    s_nodes->setCanBuild(node, legal);
-    s_nodes->reorder(node, legal ? 300 - i - j : 300);
-    b->dragI = i;
-    b->dragJ = j;
-    b->canBuild = legal;
+    markDragCell(*b, node, i, j);
 }
 
 void City_Set::City_Set_notifyNodeMove2(engine::Node* node, CityPoint p, int n)
@@ -251,12 +258,7 @@ void City_Set::City_Set_notifyNodeMove2(engine::Node* node, CityPoint p, int n)
     cellOf(p.x + w / 2, p.y, i0, j0);
     City_Set_getEmptyPosCanBuild(b->craftId, n, i0, j0, i, j);
     s_nodes->setPosition(node, pointOf(i, j, w));
-    const bool legal = City_Set_bCanBulid(b->craftId, i, j);
-    s_nodes->setCanBuild(node, legal);
-    s_nodes->reorder(node, legal ? 300 - i - j : 300);
-    b->dragI = i;
-    b->dragJ = j;
-    b->canBuild = legal;
+    markDragCell(*b, node, i, j);
 }
 
 void City_Set::City_Set_selectBuilding(engine::Node* node)

@@ -164,6 +164,7 @@ private:
     bool nodesReady() const { return cityNodes() != nullptr && m_origin != nullptr && m_view != nullptr; }
     BuildingInfo* record(int craftId);
     BuildingInfo* recordOfNode(engine::Node* node);
+    void markDragCell(BuildingInfo& b, engine::Node* node, int i, int j);
     void removeBuilding(int craftId);
     void placeAtCommittedCell(BuildingInfo& b);
     void queuePriority(const BuildingInfo& b);
