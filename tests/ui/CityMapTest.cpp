@@ -33,15 +33,6 @@ const char* kSkeleton = R"(<skeleton>
  </animation></animations>
 </skeleton>)";
 
-const char* kPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
- <key>frames</key><dict>
-  <key>body.pn_</key><dict><key>frame</key><string>{{0,0},{40,40}}</string><key>offset</key><string>{0,0}</string>
-   <key>rotated</key><false/><key>sourceSize</key><string>{40,40}</string></dict>
- </dict>
- <key>metadata</key><dict><key>format</key><integer>2</integer></dict>
-</dict></plist>)";
-
 struct Raised {
     uint16_t type;
     int32_t value;
@@ -80,7 +71,7 @@ protected:
             tmp.write(std::string("ui/") + png + ".png", pngHeader(40, 20));
         tmp.write("ui/btn.png", pngHeader(60, 30));
         tmp.write("char/house/house.xml", kSkeleton);
-        tmp.write("char/house/house__80.plist", kPlist);
+        tmp.write("char/house/house__80.plist", kBodyAtlas);
         tmp.write("char/house/house__80.pn_", pngHeader(64, 64));
         table("UIStyle.dat", R"(
 [1,"alpha","alpha.png","",0]

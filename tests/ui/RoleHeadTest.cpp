@@ -18,15 +18,6 @@ const char* kSkeleton = R"(<skeleton>
  </animation></animations>
 </skeleton>)";
 
-const char* kPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
- <key>frames</key><dict>
-  <key>body.pn_</key><dict><key>frame</key><string>{{0,0},{40,40}}</string><key>offset</key><string>{0,0}</string>
-   <key>rotated</key><false/><key>sourceSize</key><string>{40,40}</string></dict>
- </dict>
- <key>metadata</key><dict><key>format</key><integer>2</integer></dict>
-</dict></plist>)";
-
 class RoleHead : public UITablesTest {
 protected:
     void SetUp() override
@@ -35,7 +26,7 @@ protected:
         ConnectionData::sharedConnectionData()->removeAll(true);
         tmp.write("ui/alpha.png", pngHeader(4, 4));
         tmp.write("char/heroes/hero.xml", kSkeleton);
-        tmp.write("char/heroes/hero__50.plist", kPlist);
+        tmp.write("char/heroes/hero__50.plist", kBodyAtlas);
         tmp.write("char/heroes/hero__50.pn_", pngHeader(64, 64));
         table("UIStyle.dat", R"([1,"alpha","alpha.png","",0])");
         // 100 x 200 at scale 100; model 2 names a folder outside the resources.

@@ -34,6 +34,16 @@ inline std::string pngHeader(unsigned w, unsigned h)
     return s + std::string(9, '\0');
 }
 
+// An atlas of one 40 x 40 frame, "body.pn_", for the one-bone skeletons of the tests.
+inline const char* const kBodyAtlas = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+ <key>frames</key><dict>
+  <key>body.pn_</key><dict><key>frame</key><string>{{0,0},{40,40}}</string><key>offset</key><string>{0,0}</string>
+   <key>rotated</key><false/><key>sourceSize</key><string>{40,40}</string></dict>
+ </dict>
+ <key>metadata</key><dict><key>format</key><integer>2</integer></dict>
+</dict></plist>)";
+
 class TempDir {
 public:
     TempDir()
