@@ -44,6 +44,43 @@ bool HostRoad::allReachableDone() const
     return true;
 }
 
+namespace {
+
+// The box text on one line: each run of line breaks becomes one space.
+std::string oneLine(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        const bool isBreak = c == '\n' || c == '\r';
+        if (!isBreak) out += c;
+        else if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+bool isTableFailureBox(const std::string& text, const std::string& title)
+{
+    static const std::string head = "Failed to read ";
+    return title == "ERROR" && text.compare(0, head.size(), head) == 0;
+}
+
+} // namespace
+
+void HostRoad::boxShown(const std::string& text, const std::string& title)
+{
+    std::lock_guard<std::mutex> lock(m_boxMutex);
+    std::printf("kelm-host: message box [%s] %s\n", title.c_str(), oneLine(text).c_str());
+    std::fflush(stdout);
+    if (isTableFailureBox(text, title)) ++m_tableFailureBoxes;
+}
+
+size_t HostRoad::tableFailureBoxes() const
+{
+    std::lock_guard<std::mutex> lock(m_boxMutex);
+    return m_tableFailureBoxes;
+}
+
 bool HostRoad::printSummary() const
 {
     std::printf("kelm-host: summary of the road\n");
@@ -53,8 +90,10 @@ bool HostRoad::printSummary() const
         if (s.reached) std::printf(" (frame %u)", s.frame);
         std::printf("\n");
     }
-    const bool ok = allReachableDone();
-    std::printf("kelm-host: %s\n", ok ? "every step this build can reach was reached" : "the road stopped early");
+    const bool roadDone = allReachableDone();
+    std::printf("kelm-host: %s\n", roadDone ? "every step this build can reach was reached" : "the road stopped early");
+    const size_t failures = tableFailureBoxes();
+    if (failures != 0) std::printf("kelm-host: %zu table failure box(es) shown: the tables did not load whole\n", failures);
     std::fflush(stdout);
-    return ok;
+    return roadDone && failures == 0;
 }

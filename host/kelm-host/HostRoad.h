@@ -2,6 +2,7 @@
 // The steps of the road from launch to the game, as the desktop host sees them
 // from outside: each is marked once, with the frame it was reached in.
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,18 @@ public:
     // Every step this build can reach has been reached.
     bool allReachableDone() const;
     const std::vector<Step>& steps() const { return m_steps; }
-    // The summary table; answers whether all reachable steps were reached.
+    // A message box the run showed: printed as one line; a table failure box
+    // (the table readers' "Failed to read" box) fails the summary. Boxes may
+    // come from any thread.
+    void boxShown(const std::string& text, const std::string& title);
+    size_t tableFailureBoxes() const;
+    // The summary table; answers whether all reachable steps were reached and
+    // no table failed to load.
     bool printSummary() const;
 
 private:
     Step* find(const std::string& name);
     std::vector<Step> m_steps;
+    mutable std::mutex m_boxMutex;
+    size_t m_tableFailureBoxes = 0;
 };

@@ -15,6 +15,7 @@
 #include "HostRoad.h"
 #include "config/login.h"
 #include "engine/Director.h"
+#include "engine/EngineLog.h"
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 #include "framework/log/Log.h"
@@ -267,6 +268,13 @@ int printModuleOrder()
     return 0;
 }
 
+// Every message box the run shows goes to the road, which prints it.
+void watchMessageBoxes(HostRoad& road)
+{
+    engine::MessageBox::setListener(
+        [&road](const engine::MessageBoxRecord& box) { road.boxShown(box.text, box.title); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -299,6 +307,10 @@ int main(int argc, char** argv)
     files->setWritablePath(o.storage);
 
 
+    // Made before the library starts so that the boxes of the first table
+    // loads are printed and counted too.
+    static HostRoad road(true);
+    watchMessageBoxes(road);
     static DesktopJavaSide javaSide;
     setJavaSide(&javaSide);
     kelmjni::startLibrary();
@@ -315,7 +327,6 @@ int main(int argc, char** argv)
     static EventWatch events(GameEvents::getSink());
     GameEvents::setSink(&events);
     RoadDriver scripts;
-    HostRoad road(true);
     uint32_t frame = 0;
     if (!ProcessEntry::nativeInit(1280, 720)) {
         std::printf("kelm-host: the root world did not start (no login configuration row?)\n");
