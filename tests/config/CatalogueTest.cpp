@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -7,14 +5,19 @@
 #include "config/catalogue.h"
 #include "TableJson.h"
 #include "config/reader/ReaderManager.h"
+#include "config/cards/calculation.h"
+#include "config/competition.h"
+#include "config/global.h"
+#include "config/raids.h"
+#include "config/skills.h"
+#include "config/templates.h"
 #include "framework/service/ModuleCatalogue.h"
 
 using namespace configtest;
 
 namespace {
 
-// The creation order of all readers; the ones built so far must appear in it,
-// in this order.
+// The creation order of all readers.
 const char* const CreationOrder =
     "StringTableInfoReader ClientShowInfoReader DefaultLayerInfoReader FeatureCalculateInfoReader "
     "AttributeGrowthRuleInfoReader ConvertCalculateInfoReader AttributeConvertRuleInfoReader BuildingInfoReader "
@@ -51,18 +54,9 @@ TEST(Catalogue, ReadersFollowTheCreationOrder)
 {
     auto all = words(CreationOrder);
     ASSERT_EQ(89u, all.size());
-    auto built = Config::configReaderOrder();
-    size_t at = 0;
-    for (const auto& name : built) {
-        while (at < all.size() && all[at] != name) ++at;
-        ASSERT_LT(at, all.size()) << name << " is out of order or unknown";
-    }
-    std::string missing;
-    for (const auto& name : all)
-        if (std::find(built.begin(), built.end(), name) == built.end()) missing += " " + name;
-    if (!missing.empty()) std::cout << "readers not built yet (" << all.size() - built.size() << "):" << missing << "\n";
-    ASSERT_GE(built.size(), 3u);
-    EXPECT_EQ((std::vector<std::string>{all[0], all[1], all[2]}), std::vector<std::string>(built.begin(), built.begin() + 3));
+    // Every reader is built, each once, in exactly this order.
+    const auto built = Config::configReaderOrder();
+    EXPECT_EQ(all, built);
 
     // Through the module catalogue, the first three take the early slot.
     Tarvik::ModuleCatalogue catalogue;
@@ -226,9 +220,36 @@ TEST(Catalogue, RecordLayouts)
          "{vec<{u8 u8 u8}> u16 u16 u16 u16 u16 u16 u16 u16 vec<u32> vec<u32> vec<u32> vec<u32> u16 u16} "
          "{u32 u32 u16 u16 u16 u32 u32 u32 u32 u32 u32 u32 u32 u32 u32}"},
     };
+    // Every table has its line, and every line is a table.
+    EXPECT_EQ(89u, layouts.size());
+    EXPECT_EQ(layouts.size(), Config::tableCodecs().size());
     for (const auto& codec : Config::tableCodecs()) {
         auto it = layouts.find(codec.fileName);
-        if (it == layouts.end()) continue; // tables of other groups carry their own checks
+        if (it == layouts.end()) {
+            ADD_FAILURE() << codec.fileName << " has no layout line";
+            continue;
+        }
         EXPECT_EQ(it->second, codec.signature()) << codec.fileName;
     }
+
+    // The sizes the table descriptions state, of default records.
+    using Config::Codec::writeRecord;
+    Config::StatusInfo statusWithExtra, statusWithout;
+    statusWithout.selector = 1;
+    const struct {
+        const char* record;
+        size_t stated;
+        size_t written;
+    } sizes[] = {
+        {"HitEventInfo", 6, writeRecord(Config::HitEventInfo()).size()},
+        {"UnitTemplateInfo", 12, writeRecord(Config::UnitTemplateInfo()).size()},
+        {"DeployUnitConfig", 9, writeRecord(Config::DeployUnitConfig()).size()},
+        {"RankingScrambleRobConfig", 12, writeRecord(Config::RankingScrambleRobConfig()).size()},
+        {"function without parameters", 3, writeRecord(Config::UnitAttributeFunction()).size()},
+        {"ChallengeTime", 3, writeRecord(Config::ChallengeTime()).size()},
+        {"StatusInfo, selector 0", 23, writeRecord(statusWithExtra).size()},
+        {"StatusInfo, other selector", 21, writeRecord(statusWithout).size()},
+        {"SkillInfo", 24, writeRecord(Config::SkillInfo()).size()},
+    };
+    for (const auto& size : sizes) EXPECT_EQ(size.stated, size.written) << size.record;
 }

@@ -67,9 +67,12 @@ inline void makeDirs(const std::string& path)
         if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
 }
 
+// A fresh file each time: truncating one that holds unwritten data makes
+// ext4 flush it on close, which turns loops of rewrites into disk waits.
 inline void writeFile(const std::string& path, const std::string& bytes)
 {
     makeDirs(path.substr(0, path.find_last_of('/')));
+    ::unlink(path.c_str());
     std::ofstream(path, std::ios::binary) << bytes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ConfigTestSupport.h"
 #include "TableJson.h"
+#include "TableSamples.h"
 #include "config/login.h"
 #include "config/presentation.h"
 #include "config/texts.h"
@@ -59,4 +60,86 @@ TEST_F(FirstPass, EarlyLoadsThenTheRunnerPass)
     EXPECT_TRUE(Tarvik::Module<ClientShowInfoReader>::m_instance->getItemFromName("patch_apply"));
     ASSERT_EQ(4u, host.boxes.size());
     EXPECT_EQ("Failed to read \nServerInfo.dat", host.boxes[3].first);
+}
+
+namespace {
+
+// Records, with each box, how many table loads had been counted when it showed.
+class CountingHost : public TestHost {
+public:
+    using TestHost::TestHost;
+    void messageBox(const std::string& text, const std::string& title) override
+    {
+        TestHost::messageBox(text, title);
+        countAtBox.push_back(Config::GlobalDatCount);
+    }
+    std::vector<uint32_t> countAtBox;
+};
+
+class FirstPassTiming : public ConfigFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigFixture::SetUp();
+        Config::setConfigHost(&counting);
+    }
+    // The root world's three early loads, then the runner's pass over every reader.
+    void launch()
+    {
+        Tarvik::Module<ConfigInfoReader>::m_instance->extendedInitial(true);
+        Tarvik::Module<StringTableInfoReader>::m_instance->extendedInitial(true);
+        Tarvik::Module<ClientShowInfoReader>::m_instance->extendedInitial(true);
+        ASSERT_EQ(0, Tarvik::Service::getInstance()->initial());
+    }
+    CountingHost counting{dir.path()};
+};
+
+} // namespace
+
+// With the three early loads counted, the pass's 86th reader (the military
+// ranks) brings the count to the registry's size: a table missing before it
+// shows in one gathered box right then; the last three readers' failures
+// show a box each.
+TEST_F(FirstPassTiming, GatheredBoxAfterTheEightySixthReader)
+{
+    const auto order = Config::configReaderOrder();
+    ASSERT_EQ(89u, order.size());
+    ASSERT_EQ("MilitaryRankInfoReader", order[85]);
+    const uint32_t afterEightySixth = 3 + 86;
+    struct Case {
+        std::vector<const char*> missing;
+        std::vector<std::string> boxes;
+        std::vector<uint32_t> countAtBox;
+    } cases[] = {
+        {{}, {}, {}},
+        {{"MaskWordInfo.dat"}, {"Failed to read \nMaskWordInfo.dat\n"}, {afterEightySixth}},
+        {{"MilitaryRankInfo.dat"}, {"Failed to read \nMilitaryRankInfo.dat\n"}, {afterEightySixth}},
+        {{"StringTableInfo.dat", "CampInfo.dat"},
+         {"Failed to read \nStringTableInfo.dat\nStringTableInfo.dat\nCampInfo.dat\n"},
+         {afterEightySixth}},
+        {{"ActivityInfo.dat"}, {"Failed to read \nActivityInfo.dat"}, {3 + 89}},
+        {{"HitEventInfo.dat", "ActivityInfo.dat"},
+         {"Failed to read \nHitEventInfo.dat\n", "Failed to read \nActivityInfo.dat"},
+         {afterEightySixth, 3 + 89}},
+    };
+    const auto tables = Config::Codec::sampleTableSet(KELM_SOURCE_DIR "/tools/datgen/samples").tables;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing.empty() ? "none missing" : c.missing.front());
+        for (const auto& t : tables) writeDat(t.first->fileName, t.second);
+        for (const char* name : c.missing) ::unlink(datPath(name).c_str());
+        Config::GlobalDatCount = 0;
+        Config::g_DatReadFailed = false;
+        Config::g_DatReadFailedText = "Failed to read \n";
+        counting.boxes.clear();
+        counting.countAtBox.clear();
+        launch();
+        EXPECT_EQ(3u + 89u, Config::GlobalDatCount);
+        std::vector<std::string> shown;
+        for (const auto& box : counting.boxes) {
+            shown.push_back(box.first);
+            EXPECT_EQ("ERROR", box.second);
+        }
+        EXPECT_EQ(c.boxes, shown);
+        EXPECT_EQ(c.countAtBox, counting.countAtBox);
+    }
 }

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <random>
 
 #include "ConfigTestSupport.h"
@@ -232,13 +233,27 @@ TEST_F(SkillDescriptions, OwnLoaderKeepsTheLaterRecordAndReportsNothing)
     EXPECT_STREQ("", descs().getSkillDesc(1, 1));
 }
 
+// What a value may show as: a stored value of the kind without a display
+// form is "?", a stored text any text without a NUL; everything else (numbers
+// and computed expressions) a number or "??".
+bool plausibleValue(int param, bool expression, const std::string& shown)
+{
+    if (!expression && param == 8) return shown == "?";
+    if (shown == "??") return true;
+    if (!expression && param == 5) return shown.find('\0') == std::string::npos;
+    if (shown.empty()) return false;
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (!(std::isdigit(static_cast<unsigned char>(shown[i])) || (i == 0 && shown[i] == '-'))) return false;
+    return shown != "-";
+}
+
 TEST_F(SkillDescriptions, RandomTemplatesAndValuesOnlyGiveTexts)
 {
     std::mt19937 rng(26);
     const std::string alphabet = "{}{}0123579 -+ab";
     services.formula.simpleCode = 0;
     services.formula.simple.type = Config::FormulaSpace::Value::NUMBER;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 400; ++round) {
         std::string text;
         for (size_t n = rng() % 40; n > 0; --n) text += alphabet[rng() % alphabet.size()];
         setTemplate(text);
@@ -250,7 +265,9 @@ TEST_F(SkillDescriptions, RandomTemplatesAndValuesOnlyGiveTexts)
         for (size_t n = rng() % 7; n > 0; --n) bytes += char(rng() % 4 == 0 ? 0 : rng());
         value.setData(uint16_t(bytes.size()), bytes.data());
         static const int kinds[] = {3, 5, 7, 8, 10, 20};
-        std::string v = params().computeBinaryParamValue(kinds[rng() % 6], 1, value, rng() % 2 == 0);
-        (void)v;
+        const int param = kinds[rng() % 6];
+        const bool expression = rng() % 2 == 0;
+        const std::string v = params().computeBinaryParamValue(param, 1, value, expression);
+        EXPECT_TRUE(plausibleValue(param, expression, v)) << "param " << param << " shows \"" << v << "\"";
     }
 }
