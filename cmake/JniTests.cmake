@@ -27,3 +27,11 @@ if(JNI_FOUND AND Java_FOUND AND NOT KELM_SANITIZE AND NOT KELM_TSAN)
   set_tests_properties(jni PROPERTIES
     FAIL_REGULAR_EXPRESSION "WARNING in native method;FATAL ERROR in native method")
 endif()
+
+# The city road end to end runs the sample pack through the program's start-up.
+if(TARGET samplepack)
+  add_dependencies(jni_tests samplepack)
+  add_test(NAME city_road COMMAND jni_tests --gtest_color=no --gtest_filter=CityRoad.*
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(city_road PROPERTIES TIMEOUT 120)
+endif()

@@ -12,6 +12,8 @@
 #include <set>
 #include <thread>
 
+#include <lua.hpp>
+
 #include "HostRoad.h"
 #include "config/login.h"
 #include "engine/Director.h"
@@ -35,6 +37,7 @@
 #include "modules/login/Login_Set.h"
 #include "jni/entry/BridgeLaunchHost.h"
 #include "script/controller/CLuaController.h"
+#include "script/space/QuiraSpace.h"
 #include "shell/app/ModuleWorldLinks.h"
 #include "shell/app/ProcessEntry.h"
 #include "shell/app/StartupWiring.h"
@@ -170,6 +173,21 @@ private:
     std::set<uint16_t> m_seen;
 };
 
+// A global of a script space as text ("" when the space or the value is missing).
+std::string scriptGlobal(int space, const char* name)
+{
+    QuiraSpace* s = CLuaController::GetQuiraSpace_ByQST(space);
+    if (!s) return std::string();
+    lua_State* L = s->getLuaState();
+    lua_getglobal(L, name);
+    size_t n = 0;
+    const char* text = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER ? lua_tolstring(L, -1, &n) : nullptr;
+    std::string out = text ? std::string(text, n) : std::string();
+    if (lua_type(L, -1) == LUA_TBOOLEAN) out = lua_toboolean(L, -1) ? "true" : "false";
+    lua_pop(L, 1);
+    return out;
+}
+
 // The Java side's part of the road (the channel login), and the login
 // scripts' part where the scripts do not play it: when a step the scripts
 // should take has not happened within a grace time, the host takes it and
@@ -228,9 +246,26 @@ public:
                            std::to_string(JavaNative::getRoleVip()));
         }
         if (events.seen(Ev::ProduceLineCompleted)) road.reach("line completed", frame);
+        watchWalk(road, frame, events);
     }
 
 private:
+    // The walk after the data is loaded: the sample scripts take every step;
+    // the host reads what they and the modules hold once the answer is in.
+    void watchWalk(HostRoad& road, uint32_t frame, const EventWatch& events)
+    {
+        if (!road.reached("data loaded")) return;
+        if (events.seen(Ev::ReceiveChatMessage)) {
+            const std::string sent = scriptGlobal(Space::CHAT, "chat_sent");
+            const std::string back = scriptGlobal(Space::CHAT, "chat_read_back");
+            if (!sent.empty() && !back.empty())
+                road.reach("chat message", frame, "sent \"" + sent + "\", read back \"" + back + "\"");
+        }
+        if (events.seen(Ev::QueryRankListDailyResult)) {
+            const std::string first = scriptGlobal(Space::RANKING, "rank_first");
+            if (!first.empty()) road.reach("ranking listed", frame, "first entry " + first);
+        }
+    }
     bool late() const { return std::chrono::duration<double>(Clock::now() - m_since).count() > kGraceSeconds; }
     bool m_askedLogin = false, m_selected = false, m_loggedIn = false;
     std::string m_selectedBy = "the login scripts";

@@ -22,12 +22,18 @@ cp "$src/scripts/loginUI.lua" "$res/Scripts/ui/"
 grep -v '^#' "$src/scripts/spaces.txt" | while read -r f; do
     [ -n "$f" ] || continue
     mkdir -p "$(dirname "$res/Scripts/$f")"
-    printf -- '-- Sample pack: a space with nothing to do yet.\nfunction main()\nend\n' > "$res/Scripts/$f"
+    if [ -f "$src/scripts/$f" ]; then
+        cp "$src/scripts/$f" "$res/Scripts/$f"
+    else
+        printf -- '-- Sample pack: a space with nothing to do yet.\nfunction main()\nend\n' > "$res/Scripts/$f"
+    fi
 done
 mkdir -p "$res/Scripts/luaFunction"
 for f in AttributeManager ScoreScrambleRule FundExchangeRule TimeAccelerateRule WeightLockRatioRule unit; do
     printf -- '-- Sample pack: no rule of its own.\n' > "$res/Scripts/luaFunction/$f.lua"
 done
+# Pictures and skeletons: the city's styles under ui/, the building skeleton under char/.
+cp -R "$src/resources/." "$res/"
 # The launch screen's pictures: a transparent pixel each.
 mkdir -p "$res/ui"
 for f in patchgroundback anzhuangtiao003 anzhuangtiao001; do
@@ -49,6 +55,7 @@ mkdir -p "$patch/config"
 echo "v2" > "$patch/patch-v2.txt"
 (cd "$patch" && zip -q -r -X ../patch-v2.zip config patch-v2.txt)
 rm -rf "$patch"
-cp "$src/gateway.txt" "$out/gateway.txt"
+# The sample gateway's scenario: its own rules, then the chapter battle's.
+cat "$src/gateway.txt" "$src/../gateway-sim/scenarios/battle-road.txt" > "$out/gateway.txt"
 rm -rf "$stage"
 echo "sample pack: $out/app.zip"
