@@ -244,7 +244,10 @@ TEST_F(BattleScriptTest, RandomNoticesAndHostileQueriesStayNeutral)
           GetHasHitQuality(a); GetCompetitionMovePos(a, b); GetCompetitionRoleParam(a, b)
           GetCompetitionUnuitGroup(a); GetCompetitionUnitIsSelf(a); GetCompetitionRoleNickName(a)
           GetIconByID(a); GetBattleBorderByID(a); GetCompetitionUnitTemplate(a); GetCompetitionUnitAppearanceId(a)
-          GetCompetitionCustomTime(a)
+          GetCompetitionCustomTime(a); GetHandleWide(a); GetHandleHeight(a); GetRoleModelParam(a, b)
+          GetCompetitionModelIsTalentOrSkill(a); GetCompetitionModelIsHasParam(a); GetCompetitionModelParam(a)
+          GetStatusModelIsHasParam(a, b); GetStatusModelParam(a, b); GetModelHeight(a); GetModelWide(a)
+          GetStatusName(a)
         end
       end
       return #CompetitionAllHandle() + #GetCompetitionEventdata() + #GetCompetitionEffectCustomEventData()

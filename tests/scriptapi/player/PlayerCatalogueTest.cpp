@@ -16,6 +16,7 @@
 #include "modules/login/Login_Set.h"
 #include "modules/others/Quest_Set.h"
 #include "modules/property/Property_Set.h"
+#include "modules/support/CardTables.h"
 #include "modules/support/ModuleFixture.h"
 #include "modules/support/ModuleTables.h"
 
@@ -291,6 +292,47 @@ TEST_F(PlayerCatalogueTest, OtherPlayersFromTheSocialModule)
     EXPECT_EQ(number(ui, "GetCampID()"), 0) << "the camp changes only with the server's answer";
     ASSERT_EQ(run(ui, "ReplayCombatByID('" + std::string(60, 'r') + "')"), "");
     EXPECT_EQ(seams->net.sent.back().id, 472);
+}
+
+TEST_F(PlayerCatalogueTest, LevelAchievementsFinishWithTheQuestNotice)
+{
+    Config::ChapterLevelInfo done, held;
+    done.id = 1;
+    done.assessmentKey.questId = 40;
+    held.id = 2;
+    held.assessmentKey.questId = 41;
+    loadTable<ChapterLevelInfoReader>(std::vector<Config::ChapterLevelInfo>{done, held});
+    const char* probe = "tostring(GetLevelAchievementIsFinished(1)) .. tostring(GetLevelAchievementIsFinished(2)) .. "
+                        "tostring(GetLevelAchievementIsFinished(9)) .. tostring(GetLevelAchievementIsFinished(-1))";
+    EXPECT_EQ(eval(ui, probe), "falsefalsefalsefalse") << "no achievement held yet";
+    // 434: {quest, achievement, value}: 40/1 at 1, 40/3 at 5, 41/1 at 0.
+    ASSERT_TRUE(inject(434, Wire().u8(3).u32(40).u32(1).u32(1).u32(40).u32(3).u32(5).u32(41).u32(1).u32(0)));
+    for (QuiraSpace* where : {ui, card, city})
+        EXPECT_EQ(eval(where, probe), "truefalsefalsefalse") << "a held status of 0 is not finished";
+    loadTable<ChapterLevelInfoReader>(std::vector<Config::ChapterLevelInfo>{});
+}
+
+TEST_F(PlayerCatalogueTest, CardGenerationNamesComeFromTheAppearanceTheCardFileGives)
+{
+    CardTableFolder cards;
+    // Base 12 deploys by its owned phase (appearance 912); base 13 asks the appearance rule.
+    cards.table("CapsuleInfo.dat", {R"([12,[[0,0,4,1,5,6,2,0,3,0,8,30,0,0,0,"first"],[0,0,7,3,5,6,2,0,0,0,0,60,0,0,0,"third"]]])",
+                                    R"([13,[[0,0,2,1,8,9,1,0,0,0,0,20,0,0,0,"thirteen"]]])"});
+    cards.records("StringTableInfo.dat", std::vector<Config::StringTableInfo>{text(11, "Goblin")});
+    cards.records("UnitAppearanceInfo.dat",
+                  std::vector<Config::UnitAppearanceInfo>{appearance(912, 1), appearance(13004, 2), appearance(0, 3)});
+    ASSERT_TRUE(inject(431, Wire().u8(1).u32(1).u32(0).u32(12001001).u8(3).u8(1).u8(1).u16(0).u16(1).u32(0)));
+    struct Case {
+        int card, generation;
+        const char* name;
+    } cases[] = {{12001001, 4, "Goblin"}, {13001001, 4, "Goblin"}, {12001002, 4, ""},
+                 {10000000, 4, ""},       {0, 4, ""},              {-12001001, 4, ""}};
+    for (const Case& c : cases) {
+        const std::string args = std::to_string(c.card) + ", " + std::to_string(c.generation);
+        EXPECT_EQ(eval(ui, "GetCardGenerationName(" + args + ")"), c.name) << args;
+        EXPECT_EQ(eval(card, "GetCardGenerationName(" + args + ")"), c.name) << args;
+    }
+    EXPECT_EQ(number(card, "GetCardGenerationUnitAppearance(12001001, 4)"), 912) << "the same appearance";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "config/presentation.h"
 #include "config/raids.h"
 #include "modules/others/Social_Set.h"
+#include "modules/support/CardTables.h"
 #include "modules/support/ModuleFixture.h"
 #include "modules/support/ModuleTables.h"
 
@@ -136,6 +137,49 @@ TEST_F(RaidScripts, TargetPhaseAndDeployedCards)
     fixture->net.sent.clear();
     run(raid, "MatchScrambleTarget() DiscardScrambleTarget() ScramblePhaseChallenge()");
     EXPECT_EQ((std::vector<uint16_t>{497, 488, 497, 498}), sentIds());
+}
+
+// Template 40: entry 0 {rule 50, ratio 5000, base 100}; rule 50: f = 3 x level; the
+// conversion rule of rarity 2, phase 1 is 201, which adds 201.
+TEST_F(RaidScripts, DeployedCardAttributesAtTheirFacultyLevels)
+{
+    CardTableFolder cards;
+    auto seventeen = [](const std::string& first, const std::string& rest) {
+        std::string out = "[" + first;
+        for (int i = 1; i < 17; ++i)
+            out += "," + rest;
+        return out + "]";
+    };
+    cards.table("CapsuleInfo.dat", {R"([12,[[0,0,2,1,5,6,2,0,0,0,0,30,70,0,40,""]]])"});
+    const std::string tmpl = "[40," + seventeen("[50,0,5000,100]", "[51,0,10000,0]") + "]";
+    const std::string rule = "[50," + seventeen("[3,[]]", "[-1,[]]") + "]";
+    const std::string convert = "[201," + seventeen("[201,[]]", "[-1,[]]") + "]";
+    cards.table("AttributeGrowthTemplateInfo.dat", {tmpl.c_str()});
+    cards.table("AttributeGrowthRuleInfo.dat", {rule.c_str()});
+    cards.table("AttributeConvertRuleInfo.dat", {convert.c_str()});
+    // The growth-tag bonus is not asked for: this record would add to every answer.
+    cards.table("CapsuleGrowthTagInfo.dat", {"[12001001,[[1,[[[40,999]],[],[],[2001],0]]]]"});
+    QuiraSpace* formula = space(7, "formula", 13);
+    ASSERT_EQ(run(formula, "function __attribute_functions_execute(id, level, params) return id * level end\n"
+                           "function __valueconvert_functions_execute(id, value, params) return value + id end\n"
+                           "function get_shuxingbianhuan(rarity, phase) return rarity * 100 + phase end"),
+              "");
+    // Slot 1: phase 1 at level 10; slot 2: a phase without an entry; slot 3: no level faculty.
+    Wire lineup;
+    lineup.u8(3);
+    lineup.u32(12001001).u8(1).u8(2).u8(5).u16(0).u16(1).u8(1).u16(0).u16(10).u8(1);
+    lineup.u32(12001001).u8(4).u8(1).u8(1).u16(0).u16(10).u8(2);
+    lineup.u32(12001001).u8(1).u8(1).u8(5).u16(0).u16(10).u8(3);
+    ASSERT_TRUE(inject(496, Wire().u8(1).u32(90).raw(lineup).u32(77)));
+    struct Case {
+        int slot, index, value;
+    } cases[] = {{1, 0, 316}, {257, 0, 316}, {1, 17, 0}, {1, -1, 0}, {2, 0, -1}, {3, 0, -1}, {4, 0, -1}};
+    for (const Case& c : cases)
+        for (QuiraSpace* where : {ui, raid})
+            EXPECT_EQ(c.value, number(where, "GetScrambleCardAttribute(" + std::to_string(c.slot) + ", " +
+                                                 std::to_string(c.index) + ")"))
+                << c.slot << "/" << c.index;
+    EXPECT_EQ("nil", eval(space(5, "card"), "type(GetScrambleCardAttribute)"));
 }
 
 TEST_F(RaidScripts, ForceBattlesAndRankings)
@@ -265,7 +309,8 @@ TEST_F(RaidScripts, RandomListsThenHostileGetterArguments)
         "GetScrambleChallengeRecordPlayerID(%d)", "GetScrambleChallengeRecordSquenceAssess(%d, %d)",
         "GetScrambleChallengeRecordSquenceLostResource(%d, %d)", "GetScrambleChallengeRecordSquenceCapsuleLvList(%d, %d)",
         "GetScrambleChallengeRecordSquenceReplayCode(%d, %d)", "GetScrambleTargetDeployCardID(%d)",
-        "GetScrambleCardFacultyTrend(%d, %d)", "GetScrambleCardFacultyLevel(%d, %d)", "GetForceBattleReportInfo(%d)",
+        "GetScrambleCardFacultyTrend(%d, %d)", "GetScrambleCardFacultyLevel(%d, %d)", "GetScrambleCardAttribute(%d, %d)",
+        "GetForceBattleReportInfo(%d)",
         "GetForceBattleRankInfo(%d, %d)", "GetForceMatchInfo(%d)", "GetForceBattleWeek(%d)",
         "getQueryRankListDailyByRankType(%d, %d)", "GetRankingFundInRankings(%d, %d)",
         "GetFundRankingListPlayerListOrderd(%d, %d)", "GetSelfFundRanking(%d)", "GetPlayerCraftInfoByPlayerID({%d}, %d)",

@@ -1,6 +1,6 @@
 // The rest of the card file: the achievement list with its checks, the diamond price
-// of a fund and its purchase, fund colours, building models, the production rule
-// changed last and the values of the last card custom event.
+// of a fund and its purchase, fund colours, status icons, building models, the production
+// rule changed last and the values of the last card custom event.
 #include <cstring>
 #include <vector>
 
@@ -8,6 +8,7 @@
 #include "config/campaign.h"
 #include "config/economy.h"
 #include "config/groups.h"
+#include "config/skills.h"
 #include "modules/others/Produce_Set.h"
 #include "modules/others/Unit_Set.h"
 #include "modules/property/Property_Set.h"
@@ -161,6 +162,14 @@ const char* r_GetFundColor(lua_State* L, const int& fund)
 }
 QUIRA_API(GetFundColor)
 
+const char* r_GetStatusIcon(lua_State* L, const int& status)
+{
+    (void)L;
+    auto row = tableRow<StatusInfoReader>(static_cast<uint32_t>(status));
+    return row ? row->icon.c_str() : NULLString.c_str();
+}
+QUIRA_API(GetStatusIcon)
+
 int r_GetModelFromBuildingId(lua_State* L, const int& building, const int& level)
 {
     (void)L;
@@ -195,6 +204,7 @@ const QuiraApiEntry kAchievementFunctions[] = {
     E(GetBuyFundNeedDiamondValueNew, QS_ALL),
     E(BuyFundNeedDiamond, QS_ALL),
     E(GetFundColor, QS_ALL),
+    E(GetStatusIcon, qsType(2) | qsType(3)),
     E(GetModelFromBuildingId, QS_ALL),
     E(GetCardCustomEventParams, kCardScreens),
 };

@@ -1,11 +1,13 @@
 // Steering a replayed battle: start, pause, stop, extra waits, speed, effects and
-// script-driven model events. The speed changes that alter what is drawn are deferred.
+// script-driven model events, and the units' armatures. The commands that change what is
+// drawn are deferred.
 #include <string>
 #include <vector>
 
 #include "modules/battle/Competition_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
+#include "scriptapi/rolemodel/RoleModels.h"
 #include "ui/UIManager.h"
 
 using Tarvik::TinyBinary;
@@ -103,6 +105,12 @@ void r_bespokeProcessCompetitionModel(lua_State* L, const int& ms, const int& im
 }
 QUIRA_API(bespokeProcessCompetitionModel)
 
+void op_CreateCompetitionUnit(const std::string& name, const std::string& parent, const int& roleModelId)
+{
+    CreateUnit(name.c_str(), parent.c_str(), roleModelId);
+}
+QUIRA_DEFERRED(CreateCompetitionUnit)
+
 namespace {
 constexpr QuiraSpaceMask kBattle = qsType(2) | qsType(3);
 constexpr QuiraSpaceMask kBattleAndUI = qsType(0) | kBattle;
@@ -122,6 +130,7 @@ const QuiraApiEntry kBattlePlayback[] = {
     E(GetAnimationMultipleSpeed, kBattle),
     E(playCompetitionEffect, kBattle),
     E(bespokeProcessCompetitionModel, kBattle),
+    E(CreateCompetitionUnit, kBattleAndUI),
 };
 #undef E
 } // namespace

@@ -8,6 +8,7 @@
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
 #include "scriptapi/binding/QuiraTableRows.h"
+#include "scriptapi/rolemodel/RoleModels.h"
 
 using Tarvik::TinyBinary;
 
@@ -98,6 +99,43 @@ std::vector<TinyBinary> r_GetCompetitionEffectCustomEventData(lua_State* L)
 }
 QUIRA_API(GetCompetitionEffectCustomEventData)
 
+// ---- the current skill's and the statuses' parameters ----
+
+bool r_GetCompetitionModelIsTalentOrSkill(lua_State* L, const int& kind)
+{
+    (void)L;
+    return battle()->Competition_Set_getCompetitionModelIsTalentOrSkill(kind);
+}
+QUIRA_API(GetCompetitionModelIsTalentOrSkill)
+
+bool r_GetCompetitionModelIsHasParam(lua_State* L, const int& param)
+{
+    (void)L;
+    return battle()->Competition_Set_getCompetitionModelIsHasParam(param);
+}
+QUIRA_API(GetCompetitionModelIsHasParam)
+
+TinyBinary r_GetCompetitionModelParam(lua_State* L, const int& param)
+{
+    (void)L;
+    return battle()->Competition_Set_getCompetitionModelParam(param);
+}
+QUIRA_API(GetCompetitionModelParam)
+
+bool r_GetStatusModelIsHasParam(lua_State* L, const int& status, const int& param)
+{
+    (void)L;
+    return battle()->Competition_Set_getStatusModelIsHasParam(status, param);
+}
+QUIRA_API(GetStatusModelIsHasParam)
+
+TinyBinary r_GetStatusModelParam(lua_State* L, const int& status, const int& param)
+{
+    (void)L;
+    return battle()->Competition_Set_getStatusModelParam(status, param);
+}
+QUIRA_API(GetStatusModelParam)
+
 // ---- units ----
 
 std::vector<int> r_CompetitionAllHandle(lua_State* L)
@@ -163,6 +201,27 @@ int r_GetCompetitionUnitTemplate(lua_State* L, const int& handle)
 }
 QUIRA_API(GetCompetitionUnitTemplate)
 
+int r_GetHandleWide(lua_State* L, const int& handle)
+{
+    (void)L;
+    return roleModelExtentOf(static_cast<int>(battle()->Competition_Set_getCompetitionUnitTemplate(handle)), false);
+}
+QUIRA_API(GetHandleWide)
+
+int r_GetHandleHeight(lua_State* L, const int& handle)
+{
+    (void)L;
+    return roleModelExtentOf(static_cast<int>(battle()->Competition_Set_getCompetitionUnitTemplate(handle)), true);
+}
+QUIRA_API(GetHandleHeight)
+
+int r_GetRoleModelParam(lua_State* L, const int& roleModelId, const int& key)
+{
+    (void)L;
+    return roleModelParam(roleModelId, key);
+}
+QUIRA_API(GetRoleModelParam)
+
 namespace {
 constexpr QuiraSpaceMask kBattle = qsType(2) | qsType(3);
 #define E(Name) {#Name, kBattle, &l_##Name}
@@ -184,6 +243,11 @@ const QuiraApiEntry kBattleQueries[] = {
     E(GetCompetitionMovePos),
     E(GetCurStatus),
     E(GetSelfIsWin),
+    E(GetCompetitionModelIsTalentOrSkill),
+    E(GetCompetitionModelIsHasParam),
+    E(GetCompetitionModelParam),
+    E(GetStatusModelIsHasParam),
+    E(GetStatusModelParam),
     E(GetCompetitionEventdata),
     E(GetCompetitionEffectPlayData),
     E(GetCompetitionEffectCustomEventData),
@@ -196,6 +260,9 @@ const QuiraApiEntry kBattleQueries[] = {
     E(GetIconByID),
     E(GetBattleBorderByID),
     E(GetCompetitionUnitTemplate),
+    E(GetHandleWide),
+    E(GetHandleHeight),
+    E(GetRoleModelParam),
 };
 #undef E
 } // namespace

@@ -49,3 +49,7 @@ constexpr QuiraSpaceMask kBattleSpaces = qsType(2) | qsType(3);
 // functions whose r_ name a native card rule already holds.
 #define QUIRA_API_AS(Name, Fn)                                                                                    \
     int l_##Name(lua_State* L) { return quira::callStub<&Fn>(L, #Name); }
+
+// The appearance of a card at a generation as scripts get it: -1 for a card id of 0 or
+// below (the card file's GetCardGenerationUnitAppearance).
+int lua_GetCardGenerationUnitAppearance(lua_State* L, const int& card, const int& generation);

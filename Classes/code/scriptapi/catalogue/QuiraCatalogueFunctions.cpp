@@ -1,6 +1,7 @@
 // Single fields of the static tables by id: activities, chapter levels and chapters,
 // races, attack types, grades, towns, card guides and passive skills, plus the limited-time
-// activity window and the grade of a card phase.
+// activity window, the grade of a card phase, card generation names, role-model sizes
+// and status names.
 #include <string>
 #include <vector>
 
@@ -10,11 +11,14 @@
 #include "config/cards/growth.h"
 #include "config/cards/stars.h"
 #include "config/templates.h"
+#include "config/skills.h"
 #include "config/towns.h"
 #include "modules/login/Login_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
 #include "scriptapi/binding/QuiraTableRows.h"
+#include "scriptapi/cards/CardApiSupport.h"
+#include "scriptapi/rolemodel/RoleModels.h"
 
 namespace {
 
@@ -263,6 +267,38 @@ const char* r_GetTownName(lua_State* L, const int& town)
 }
 QUIRA_API(GetTownName)
 
+// ---- card names, role models and statuses ----
+
+const char* r_GetCardGenerationName(lua_State* L, const int& card, const int& generation)
+{
+    const int look = lua_GetCardGenerationUnitAppearance(L, card, generation);
+    auto row = look < 0 ? nullptr : tableRow<UnitAppearanceInfoReader>(key(look));
+    return row ? tableText(row->name) : NULLString.c_str();
+}
+QUIRA_API(GetCardGenerationName)
+
+int r_GetModelHeight(lua_State* L, const int& roleModelId)
+{
+    (void)L;
+    return roleModelExtentOf(roleModelId, true);
+}
+QUIRA_API(GetModelHeight)
+
+int r_GetModelWide(lua_State* L, const int& roleModelId)
+{
+    (void)L;
+    return roleModelExtentOf(roleModelId, false);
+}
+QUIRA_API(GetModelWide)
+
+const char* r_GetStatusName(lua_State* L, const int& status)
+{
+    (void)L;
+    auto row = tableRow<StatusInfoReader>(key(status));
+    return row ? row->name.c_str() : NULLString.c_str();
+}
+QUIRA_API(GetStatusName)
+
 namespace {
 constexpr QuiraSpaceMask kCardScreens = qsType(0) | qsType(5) | qsType(8);
 #define E(Name) {#Name, QS_ALL, &l_##Name}
@@ -295,6 +331,10 @@ const QuiraApiEntry kCatalogueFunctions[] = {
     E(GetGradeResource),
     E(GetGradeFromPhase),
     E(GetTownName),
+    E(GetCardGenerationName),
+    E(GetModelHeight),
+    E(GetModelWide),
+    E(GetStatusName),
 };
 #undef E
 } // namespace

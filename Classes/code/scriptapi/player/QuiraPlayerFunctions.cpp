@@ -87,6 +87,13 @@ void r_PlayerSendProposal(lua_State* L, const char* const& text)
 }
 QUIRA_API(PlayerSendProposal)
 
+bool r_GetLevelAchievementIsFinished(lua_State* L, const int& level)
+{
+    (void)L;
+    return Quest_Set::getInstance()->Quest_Set_getLevelAchievementIsFinished(static_cast<uint32_t>(level));
+}
+QUIRA_API(GetLevelAchievementIsFinished)
+
 std::vector<AbsorbedCapsule> r_GetBattleAbsorbeCapsule(lua_State* L)
 {
     (void)L;
@@ -154,6 +161,7 @@ const QuiraApiEntry kPlayerFunctions[] = {
     E(GetRoleProperty),
     E(GetChatContents),
     E(PlayerSendProposal),
+    E(GetLevelAchievementIsFinished),
     E(GetBattleAbsorbeCapsule),
     E(GetCompetitionExp),
     E(GetCompetitionAward),

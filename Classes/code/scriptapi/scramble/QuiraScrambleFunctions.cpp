@@ -320,6 +320,19 @@ int r_GetCardGenerateTalentLevel(lua_State*, const int& slot)
 }
 QUIRA_API(GetCardGenerateTalentLevel)
 
+int r_GetScrambleCardAttribute(lua_State*, const int& slot, const int& index)
+{
+    const Proto::CapsuleDeployQueryDesc* card = deployed(slot);
+    if (!card)
+        return -1;
+    Proto::CapsuleQueryDesc described;
+    described.cardId = card->cardId;
+    described.phase = card->generation;
+    described.faculties = card->faculties;
+    return Unit_Set::getInstance()->Unit_Set_getCardQueryStatusLvAttribute(described, index, false);
+}
+QUIRA_API(GetScrambleCardAttribute)
+
 // ---- other players ----
 
 void r_LoadPlayerDetailByPlayerID(lua_State*, const std::vector<int>& ids)
@@ -395,6 +408,7 @@ const QuiraApiEntry kScrambleFunctions[] = {
     E(GetScrambleCardFacultyLevel),
     E(GetCardGenerateSkillLevel),
     E(GetCardGenerateTalentLevel),
+    E(GetScrambleCardAttribute),
     E(LoadPlayerDetailByPlayerID),
     E(LoadPlayerCampIDByPlayerID),
     E(GetPlayerCampIDByPlayerID),
