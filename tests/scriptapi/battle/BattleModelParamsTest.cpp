@@ -6,9 +6,7 @@
 #include <memory>
 
 #include "config/skills.h"
-#include "modules/battle/Competition_Set.h"
-#include "modules/frame/ScriptEventSink.h"
-#include "modules/support/CannedBattle.h"
+#include "ReplaySeams.h"
 
 using namespace modtest;
 
@@ -71,9 +69,7 @@ protected:
     void SetUp() override
     {
         ApiTest::SetUp();
-        seams.reset(new RecordingFixture());
-        seams->sink.forward = &scripts;
-        CompetitionTables::install(&tables);
+        seams.reset(new ReplaySeams());
         // Skill 500 (the canned cast) lists kinds 11 and 40 and inherits 1002 from 502.
         Config::SkillInfo cast;
         cast.id = 500;
@@ -98,7 +94,6 @@ protected:
     void TearDown() override
     {
         emptyTables();
-        CompetitionTables::install(nullptr);
         seams.reset();
         ApiTest::TearDown();
     }
@@ -108,9 +103,7 @@ protected:
         loadTable<StatusInfoReader>(std::vector<Config::StatusInfo>{});
     }
 
-    std::unique_ptr<RecordingFixture> seams;
-    ScriptEventSink scripts;
-    CannedBattleTables tables;
+    std::unique_ptr<ReplaySeams> seams;
     QuiraSpace* fight = nullptr;
     QuiraSpace* effects = nullptr;
     QuiraSpace* ui = nullptr;
@@ -122,9 +115,7 @@ TEST_F(BattleModelParamsTest, TheCurrentModelsParametersFollowTheStepBeingReplay
 {
     injectBattle();
     ASSERT_EQ(run(ui, "StartBattleReplay()"), "");
-    Competition_Set* battle = Competition_Set::getInstance();
-    for (int frame = 0; frame < 400 && battle->isPlaying(); ++frame)
-        battle->update(0.05f);
+    ReplaySeams::playOut();
     const std::string skill = std::string("skill:true,false:true,true,false,:[A") + '\0' + "a][P][][] ";
     // The status riding along the skill's hit leaves the skill the current model.
     const std::string status = std::string("status:true,false:true,true,false,:[A") + '\0' + "a][P][][] ";

@@ -8,9 +8,7 @@
 
 #include "config/templates.h"
 #include "framework/stream/Exceptions.h"
-#include "modules/battle/Competition_Set.h"
-#include "modules/frame/ScriptEventSink.h"
-#include "modules/support/CannedBattle.h"
+#include "ReplaySeams.h"
 
 using namespace modtest;
 
@@ -78,9 +76,7 @@ protected:
     void SetUp() override
     {
         ApiTest::SetUp();
-        seams.reset(new RecordingFixture());
-        seams->sink.forward = &scripts;
-        CompetitionTables::install(&tables);
+        seams.reset(new ReplaySeams());
         ui = space(0, "BattleUI", 1);
         fight = space(2, "Competition", 2);
         effects = space(3, "CompetitionUI", 3);
@@ -89,28 +85,12 @@ protected:
     }
     void TearDown() override
     {
-        CompetitionTables::install(nullptr);
-        DelayTaskGroupManage::getInstance()->setCurCompetitionAccelerate(100);
         seams.reset();
         ApiTest::TearDown();
     }
-    // 50 ms frames until the playback stops; the frames it took.
-    int playOut(int limit = 400)
-    {
-        Competition_Set* battle = Competition_Set::getInstance();
-        int frames = 0;
-        while (battle->isPlaying() && !battle->isPaused() && frames < limit) {
-            battle->update(0.05f);
-            ++frames;
-        }
-        return frames;
-    }
-
     QuiraSpace* card() { return space(5, "Card", 5); }
 
-    std::unique_ptr<RecordingFixture> seams;
-    ScriptEventSink scripts;
-    CannedBattleTables tables;
+    std::unique_ptr<ReplaySeams> seams;
     QuiraSpace* ui = nullptr;
     QuiraSpace* fight = nullptr;
     QuiraSpace* effects = nullptr;
@@ -129,13 +109,13 @@ TEST_F(BattleScriptTest, ScriptsReadEveryStepOfAReplayAndPaceIt)
     for (int i = 0; i < 15; ++i)
         battle->update(0.05f);
     EXPECT_EQ(eval(fight, "trace").find("turn"), std::string::npos) << "the start's second is still running";
-    int frames = playOut();
+    int frames = ReplaySeams::playOut();
     EXPECT_EQ(eval(fight, "trace"), kTrace);
     EXPECT_GE(frames, 4);
 
     ASSERT_EQ(run(fight, "trace = ''"), "");
     ASSERT_EQ(run(ui, "RePlay()"), "");
-    playOut();
+    ReplaySeams::playOut();
     EXPECT_EQ(eval(fight, "trace"), kTrace) << "a replay gives the same trace";
     EXPECT_EQ(eval(fight, "GetCompetitionRoleNickName(99) .. GetIconByID(99) .. GetBattleBorderByID(99)"), "");
     EXPECT_EQ(number(fight, "GetCompetitionUnuitGroup(99)"), -1);

@@ -11,23 +11,11 @@
 #include "config/cards/stars.h"
 #include "config/models.h"
 #include "engine/assets/SpriteFrame.h"
-#include "modules/battle/Competition_Set.h"
-#include "modules/frame/ScriptEventSink.h"
-#include "modules/support/CannedBattle.h"
+#include "ReplaySeams.h"
 
 using namespace uicmdtest;
 
 namespace {
-
-const char* kSkeleton = R"(<skeleton>
- <TextureAtlas><SubTexture name="body" pX="50" pY="30" width="100" height="60"/></TextureAtlas>
- <armatures><armature name="hero">
-  <b name="body" bi="body" x="0" y="0" z="0"/><b name="arm" parent="body" bi="body" x="5" y="0" z="1"/>
- </armature></armatures>
- <animations><animation name="hero">
-  <mov name="walk" dr="30" to="2" drTW="30" lp="1"><b name="body"><f x="0" dr="30"/></b></mov>
- </animation></animations>
-</skeleton>)";
 
 // The start of the battle plays effect 5; the effect space makes each unit's armature
 // half a second later (battle time).
@@ -68,12 +56,10 @@ protected:
     void SetUp() override
     {
         UINodeTest::SetUp();
-        seams.reset(new modtest::RecordingFixture());
-        seams->sink.forward = &scripts;
-        CompetitionTables::install(&tables);
+        seams.reset(new ReplaySeams());
         ConnectionData::sharedConnectionData()->removeAll(true);
-        write("char/hero/hero.xml", kSkeleton);
-        std::string ghost = kSkeleton;
+        write("char/hero/hero.xml", kHeroSkeleton);
+        std::string ghost = kHeroSkeleton;
         for (size_t at = ghost.find("\"hero\""); at != std::string::npos; at = ghost.find("\"hero\""))
             ghost.replace(at, 6, "\"ghost\"");
         write("char/haunt/ghost.xml", ghost);
@@ -103,8 +89,6 @@ protected:
     }
     void TearDown() override
     {
-        CompetitionTables::install(nullptr);
-        DelayTaskGroupManage::getInstance()->setCurCompetitionAccelerate(100);
         ConnectionData::sharedConnectionData()->removeAll(true);
         engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
         seams.reset();
@@ -116,9 +100,7 @@ protected:
         return i && i->nodeType == UI_TYPE_ARMATURE ? dynamic_cast<Armature*>(i->node) : nullptr;
     }
 
-    std::unique_ptr<modtest::RecordingFixture> seams;
-    ScriptEventSink scripts;
-    modtest::CannedBattleTables tables;
+    std::unique_ptr<ReplaySeams> seams;
     QuiraSpace* fight = nullptr;
     QuiraSpace* effects = nullptr;
 };

@@ -1,4 +1,4 @@
-// The armature commands from a UI space, over a two-bone skeleton file and the
+// The armature commands from a UI space, over the two-bone skeleton file and the
 // character action and bone entry tables.
 #include "UINodeTestSupport.h"
 
@@ -12,25 +12,13 @@ using namespace uicmdtest;
 
 namespace {
 
-const char* kSkeleton = R"(<skeleton>
- <TextureAtlas><SubTexture name="body" pX="50" pY="30" width="100" height="60"/></TextureAtlas>
- <armatures><armature name="hero">
-  <b name="body" bi="body" x="0" y="0" z="0"/><b name="arm" parent="body" bi="body" x="5" y="0" z="1"/>
- </armature></armatures>
- <animations><animation name="hero">
-  <mov name="walk" dr="30" to="2" drTW="30" lp="1"><b name="body"><f x="0" dr="15"/><f x="5" dr="15"/></b></mov>
-  <mov name="half" dr="15" to="2" drTW="15" lp="1"><b name="body"><f x="0" dr="15"/></b></mov>
-  <mov name="short" dr="20" to="2" drTW="20" lp="0"><b name="body"><f x="0" dr="20"/></b></mov>
- </animation></animations>
-</skeleton>)";
-
 class UIArmatureCommands : public UINodeTest {
 protected:
     void SetUp() override
     {
         UINodeTest::SetUp();
         ConnectionData::sharedConnectionData()->removeAll(true);
-        write("arm/hero.xml", kSkeleton);
+        write("arm/hero.xml", kHeroSkeleton);
         // The bone picture; the armature's own atlas is left missing.
         engine::SpriteFrameCache::getInstance()->addSpriteFrame(
             engine::SpriteFrame::create(nullptr, engine::Rect(0, 0, 100, 60)), "body.pn_");

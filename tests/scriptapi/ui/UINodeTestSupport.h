@@ -32,6 +32,19 @@ inline std::string pngHeader(unsigned w, unsigned h)
     return s + std::string(9, '\0');
 }
 
+// A two-bone armature "hero" (body, and arm 5 to the right) with three movements.
+inline const char* kHeroSkeleton = R"(<skeleton>
+ <TextureAtlas><SubTexture name="body" pX="50" pY="30" width="100" height="60"/></TextureAtlas>
+ <armatures><armature name="hero">
+  <b name="body" bi="body" x="0" y="0" z="0"/><b name="arm" parent="body" bi="body" x="5" y="0" z="1"/>
+ </armature></armatures>
+ <animations><animation name="hero">
+  <mov name="walk" dr="30" to="2" drTW="30" lp="1"><b name="body"><f x="0" dr="15"/><f x="5" dr="15"/></b></mov>
+  <mov name="half" dr="15" to="2" drTW="15" lp="1"><b name="body"><f x="0" dr="15"/></b></mov>
+  <mov name="short" dr="20" to="2" drTW="20" lp="0"><b name="body"><f x="0" dr="20"/></b></mov>
+ </animation></animations>
+</skeleton>)";
+
 class Roots : public UIShellHooks {
 public:
     engine::Node* getRoot(const char* name) override
