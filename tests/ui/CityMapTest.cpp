@@ -1,151 +1,15 @@
-// The city map over the real toolkit: building nodes made from the building
-// tables and a tiny skeleton, placed by the ring search, dragged and tapped
+// The city map: buildings placed by the ring search, dragged and tapped
 // through the touch dispatcher, with their level-up bars.
-#include "UITables.h"
+#include "CityFixture.h"
 
+#include <cstring>
 #include <random>
 
-#include "armature/Armature.h"
-#include "armature/ArmatureAnimation.h"
-#include "armature/ConnectionData.h"
-#include "engine/Touch.h"
-#include "modules/frame/GameEvents.h"
-#include "modules/others/City_Set.h"
-#include "modules/property/Property_Set.h"
-#include "ui/city/CityNodeOps.h"
-#include "ui/views/JXPVCityView.h"
-#include "ui/widgets/CanDragLayer.h"
 #include "ui/widgets/JXButton.h"
 #include "ui/widgets/JXLabelTTF.h"
 #include "ui/widgets/JXProgressBar.h"
 
-using namespace uitest;
-using engine::Point;
-
-namespace {
-
-const char* kSkeleton = R"(<skeleton>
- <TextureAtlas><SubTexture name="body" pX="20" pY="20" width="40" height="40"/></TextureAtlas>
- <armatures><armature name="house"><b name="body" bi="body" x="0" y="0" z="0"/></armature></armatures>
- <animations><animation name="house">
-  <mov name="idle" dr="10" to="2" drTW="10" lp="1"><b name="body"><f x="0" dr="10"/></b></mov>
-  <mov name="working" dr="10" to="2" drTW="10" lp="1"><b name="body"><f x="2" dr="10"/></b></mov>
- </animation></animations>
-</skeleton>)";
-
-struct Raised {
-    uint16_t type;
-    int32_t value;
-};
-
-class CitySink : public GameEvents::Sink {
-public:
-    void raise(int space, uint16_t type, GameEvents::Payload, int32_t value) override
-    {
-        if (space == 11)
-            events.push_back({type, value});
-    }
-    void raiseCustom(int, uint16_t type, int32_t number, const GameEvents::ParamMap&) override
-    {
-        events.push_back({type, number});
-    }
-    int count(uint16_t type) const
-    {
-        int n = 0;
-        for (const auto& e : events)
-            n += e.type == type;
-        return n;
-    }
-    std::vector<Raised> events;
-};
-
-class CityMap : public UITablesTest {
-protected:
-    void SetUp() override
-    {
-        UITablesTest::SetUp();
-        ConnectionData::sharedConnectionData()->removeAll(true);
-        GameEvents::setSink(&sink);
-        setCityNodes(&nodes);
-        for (const char* png : {"alpha", "tile00", "grass0", "lvge2", "hongge2", "bar", "barbg", "callout", "icon"})
-            tmp.write(std::string("ui/") + png + ".png", pngHeader(40, 20));
-        tmp.write("ui/btn.png", pngHeader(60, 30));
-        tmp.write("char/house/house.xml", kSkeleton);
-        tmp.write("char/house/house__80.plist", kBodyAtlas);
-        tmp.write("char/house/house__80.pn_", pngHeader(64, 64));
-        table("UIStyle.dat", R"(
-[1,"alpha","alpha.png","",0]
-[2,"tile00","tile00.png","",0]
-[3,"grass0","grass0.png","",0]
-[4,"zui_20","btn.png","",0]
-[5,"zui_21","btn.png","",0]
-[6,"lvge2","lvge2.png","",0]
-[7,"hongge2","hongge2.png","",0]
-[8,"toolbar_02","bar.png","",0]
-[9,"toolbar_03","barbg.png","",0]
-)");
-        table("roleModelInfo.dat", R"([50,"house","house","house","house__80",100,10,10,[],""])");
-        // Crafts 5 and 6 are buildings 70 (footprint 2) through types 60 and 61.
-        table("buildingInfo.dat", R"(
-[70,0,2,"","",[[50,"grass0"],[50,"grass0"]],[],[12]]
-[71,0,2,"","",[[50,"grass0"]],[],[]]
-)");
-        table("BuildingTypeInfo.dat", "[60,70]\n[61,71]");
-        table("CraftInfo.dat", "[5,0,0,60,0,[],0]\n[6,0,0,61,0,[],0]");
-        ui->createCity("city", "root", 960000, 640000);
-        city = City_Set::getInstance();
-        ASSERT_TRUE(city->isActive());
-        ASSERT_NE(city->originNode(), nullptr);
-    }
-    void TearDown() override
-    {
-        city->City_Set_clearAll();
-        Tarvik::Singleton<City_Set>::destroy();
-        Tarvik::Singleton<Property_Set>::destroy();
-        setCityNodes(nullptr);
-        GameEvents::setSink(nullptr);
-        ConnectionData::sharedConnectionData()->removeAll(true);
-        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        UITablesTest::TearDown();
-    }
-    void craftLevels(std::vector<std::pair<int, int>> levels)
-    {
-        std::vector<Proto::RoleCraftStatus> list;
-        for (auto& l : levels) {
-            Proto::RoleCraftStatus s;
-            s.craftId = (uint16_t)l.first;
-            s.level = (int16_t)l.second;
-            list.push_back(s);
-        }
-        Property_Set::getInstance()->Property_Set_ZC_PlayerCraftStatus_Ntf(list);
-    }
-    CanDragLayer* node(int craft)
-    {
-        const BuildingInfo* b = city->building(craft);
-        return b ? dynamic_cast<CanDragLayer*>(b->node) : nullptr;
-    }
-    // The world point of a cell's middle, for touches on a footprint-2 building.
-    Point worldOf(CanDragLayer* n)
-    {
-        const engine::Size& s = n->getContentSize();
-        return n->convertToWorldSpace(Point(s.width / 2, s.height / 2));
-    }
-    void touch(int id, const Point& at, engine::TouchDispatcher::Phase phase)
-    {
-        if (phase == engine::TouchDispatcher::BEGAN)
-            view()->touchBegin(id, at);
-        else if (phase == engine::TouchDispatcher::MOVED)
-            view()->touchMove(id, at);
-        else
-            view()->touchEnd(id, at);
-    }
-
-    CitySink sink;
-    CityNodeOps nodes;
-    City_Set* city = nullptr;
-};
-
-} // namespace
+using namespace citytest;
 
 TEST_F(CityMap, CraftsWithoutSavedCellsTakeTheRingAroundTheCentre)
 {
@@ -207,6 +71,25 @@ TEST_F(CityMap, PutDownTestAndSavedCells)
     city->City_Set_updateCraftBuilding({6});
     ASSERT_TRUE(city->building(6));
     EXPECT_EQ(3, city->building(6)->i);
+
+    // An element of any other size than 12 stops the read there; the cells
+    // read before it stay.
+    city->City_Set_clearAll();
+    for (uint16_t size : {0, 4, 8, 11, 13, 16, 24}) {
+        Tarvik::Singleton<City_Set>::destroy();
+        City_Set* fresh = City_Set::getInstance();
+        std::string bytes(size, '\0');
+        Tarvik::TinyBinary odd;
+        odd.setData(size, bytes.data());
+        Tarvik::TinyBinary list;
+        list << std::vector<Tarvik::TinyBinary>{element(1, 5, 6, 0), odd, element(2, 7, 8, 0)};
+        fresh->City_Set_updateAllCraftPos(list);
+        ASSERT_EQ(1u, fresh->savedPositions().size()) << size;
+        EXPECT_FLOAT_EQ(6.0f, fresh->savedPositions().at(1).j) << size;
+    }
+    Tarvik::Singleton<City_Set>::destroy();
+    ui->createCity("city", "root", 960000, 640000);
+    city = City_Set::getInstance();
 
     // Random blobs only ever give the swallowed exception.
     std::mt19937 rng(28);
@@ -307,11 +190,14 @@ TEST_F(CityMap, LevelUpBarsFromTheProductionReports)
     EXPECT_FALSE(city->building(5)->hasBar);
     EXPECT_EQ(0, sink.count(1104));
 
-    // A level-up that ends at level 0 removes the building.
+    // A level-up that ends at level 0 removes the building and its saved cell.
+    city->update(2.1f);
+    ASSERT_EQ(1u, city->savedPositions().count(5));
     craftLevels({{5, 0}});
     city->City_Set_produceLineUpdated({{5, 10, 10}});
     city->City_Set_produceLineUpdated({{5, 0, 0}});
     EXPECT_FALSE(city->building(5));
+    EXPECT_EQ(0u, city->savedPositions().count(5));
     EXPECT_EQ(1, sink.count(1104));
 }
 
@@ -357,4 +243,44 @@ TEST_F(CityMap, MissingRecordsDoNothing)
     city->City_Set_notifyProgressBarUpdate(99, 0.5f);
     EXPECT_TRUE(city->buildings().empty());
     EXPECT_TRUE(sink.events.empty());
+
+    // Crafts whose records break off one step further each: no building type,
+    // no building, a building without levels, a level without its role model.
+    table("BuildingTypeInfo.dat", "[60,70]\n[64,79]\n[65,74]\n[66,75]");
+    table("buildingInfo.dat", R"(
+[70,0,2,"","",[[50,"grass0"]],[],[]]
+[74,0,1,"","",[],[],[]]
+[75,0,1,"","",[[59,"grass0"]],[],[]]
+)");
+    table("CraftInfo.dat", "[5,0,0,60,0,[],0]\n[20,0,0,69,0,[],0]\n[21,0,0,64,0,[],0]\n[22,0,0,65,0,[],0]\n"
+                           "[23,0,0,66,0,[],0]");
+    craftLevels({{5, 1}, {20, 1}, {21, 1}, {22, 1}, {23, 1}});
+    sink.events.clear(); // the craft level changes
+    for (int craft : {20, 21, 22, 23}) {
+        city->City_Set_createNewBuilding(craft);
+        city->City_Set_updateCraftBuilding({craft});
+        city->City_Set_selectBuildingByCraftID(craft, true);
+        city->City_Set_levelUpCurBuilding();
+        city->City_Set_createBuilding(craft, 0);
+        city->City_Set_quiraGatherCraftFund(craft);
+        city->City_Set_setBuildingScreenCenter(craft);
+        EXPECT_EQ(0, city->City_Set_getBuildingLvupState(craft)) << craft;
+        EXPECT_EQ("", city->City_Set_getCraftName(craft)) << craft;
+        EXPECT_TRUE(city->buildings().empty()) << craft;
+    }
+    EXPECT_EQ(-1, city->creatingCraft());
+    EXPECT_TRUE(sink.events.empty());
+    city->City_Set_notifyNodeMove(nullptr, CityPoint{1, 1});
+    city->City_Set_selectBuilding(nullptr);
+
+    // A craft without its records is skipped; a level without its model ends the update.
+    city->City_Set_updateCraftBuilding({20, 22, 5});
+    EXPECT_TRUE(city->building(5));
+    city->City_Set_produceLineUpdated({{5, 0, 0}});
+    city->City_Set_clearAll();
+    Tarvik::Singleton<City_Set>::destroy();
+    ui->createCity("city", "root", 960000, 640000);
+    city = City_Set::getInstance();
+    city->City_Set_updateCraftBuilding({23, 5});
+    EXPECT_FALSE(city->building(5));
 }

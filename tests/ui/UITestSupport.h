@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "UIFiles.h"
 #include "engine/Director.h"
 #include "engine/EngineLog.h"
 #include "engine/FileUtils.h"
@@ -24,54 +25,6 @@
 #include "ui/UIShellHooks.h"
 
 namespace uitest {
-
-inline std::string pngHeader(unsigned w, unsigned h)
-{
-    std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-    for (unsigned v : {w, h})
-        for (int k = 3; k >= 0; --k)
-            s += (char)((v >> (8 * k)) & 0xFF);
-    return s + std::string(9, '\0');
-}
-
-// An atlas of one 40 x 40 frame, "body.pn_", for the one-bone skeletons of the tests.
-inline const char* const kBodyAtlas = R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0"><dict>
- <key>frames</key><dict>
-  <key>body.pn_</key><dict><key>frame</key><string>{{0,0},{40,40}}</string><key>offset</key><string>{0,0}</string>
-   <key>rotated</key><false/><key>sourceSize</key><string>{40,40}</string></dict>
- </dict>
- <key>metadata</key><dict><key>format</key><integer>2</integer></dict>
-</dict></plist>)";
-
-class TempDir {
-public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/kelm-ui-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        m_path = d ? d : "/tmp";
-    }
-    ~TempDir()
-    {
-        std::string cmd = "rm -rf '" + m_path + "'";
-        if (std::system(cmd.c_str()) != 0) {
-        }
-    }
-    const std::string& path() const { return m_path; }
-    std::string write(const std::string& rel, const std::string& content) const
-    {
-        std::string full = m_path + "/" + rel;
-        std::string cmd = "mkdir -p '" + full.substr(0, full.rfind('/')) + "'";
-        if (std::system(cmd.c_str()) != 0) {
-        }
-        std::ofstream(full, std::ios::binary) << content;
-        return full;
-    }
-
-private:
-    std::string m_path;
-};
 
 class FakeShell : public UIShellHooks {
 public:

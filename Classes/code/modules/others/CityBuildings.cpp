@@ -6,6 +6,7 @@
 #include "config/production.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/others/City_Set.h"
+#include "modules/others/Novice_Set.h"
 #include "modules/others/Produce_Set.h"
 #include "modules/property/Property_Set.h"
 
@@ -120,6 +121,7 @@ void City_Set::City_Set_updateCraftBuilding(const std::vector<int>& craftIds)
         return;
     CityNodes& nodes = *cityNodes();
     for (int craftId : craftIds) {
+        Novice_Set::getInstance()->Novice_Set_NotifyCraftBuildingupdate(craftId);
         CraftLook look;
         if (!lookOf(craftId, 1, look))
             continue;

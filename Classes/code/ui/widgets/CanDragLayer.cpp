@@ -15,6 +15,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/assets/Texture.h"
 #include "modules/others/City_Set.h"
+#include "modules/others/Novice_Set.h"
 #include "modules/property/Property_Set.h"
 #include "ui/UIFactories.h"
 #include "ui/UIManager.h"
@@ -159,7 +160,12 @@ void CanDragLayer::addButtons(float w, float h)
         addChild(m_cancel);
         m_cancel->setPosition(engine::Point(w / 2 - P(80), h + P(30)));
         m_cancel->addTargetWithActionForControlEvents(
-            this, [](engine::Ref*, unsigned) { city().City_Set_cancelCurCreateBuilding(); },
+            this,
+            [](engine::Ref*, unsigned) {
+                // A tutorial that guides the placement keeps it going.
+                if (!Novice_Set::getInstance()->Novice_Set_noviceCreateBuilding())
+                    city().City_Set_cancelCurCreateBuilding();
+            },
             engine::control::TOUCH_UP_INSIDE);
     }
     m_confirm = CreateTempButton("zui_21");
@@ -169,7 +175,20 @@ void CanDragLayer::addButtons(float w, float h)
         m_confirm->addTargetWithActionForControlEvents(
             this, [](engine::Ref*, unsigned) { city().City_Set_createCurCreateingBuilding(); },
             engine::control::TOUCH_UP_INSIDE);
+        if (Novice_Set::getInstance()->Novice_Set_noviceCreateBuilding())
+            pointAt(m_confirm);
     }
+}
+
+// The tutorial's bouncing pointer on a button.
+void CanDragLayer::pointAt(engine::Node* button)
+{
+    JXGraySprite* mouse = CreateTempSprite("novice_mouse");
+    if (!mouse)
+        return;
+    button->addChild(mouse);
+    mouse->runAction(engine::RepeatForever::create(engine::Sequence::createWithTwoActions(
+        engine::MoveBy::create(0.5f, engine::Point(0, P(50))), engine::MoveBy::create(0.5f, engine::Point(0, -P(50))))));
 }
 
 void CanDragLayer::update(float)

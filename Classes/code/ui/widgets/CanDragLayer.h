@@ -61,6 +61,7 @@ private:
     bool initWithTemplateId(float w, float h, int n, int templateId, const char* spriteName);
     void addGrass(float w);
     void addButtons(float w, float h);
+    void pointAt(engine::Node* button);
     void refreshNameAndLevel();
     void reRegister();
 
