@@ -110,13 +110,18 @@ class TestHost : public Config::ConfigHost {
 public:
     explicit TestHost(std::string root) : m_root(std::move(root)) {}
 
+    // A patch's folder, searched before the resource folder.
+    std::string patchRoot() const { return m_root + "/patch"; }
     std::string searchRoot() const { return m_root + "/res"; }
     std::string packageRoot() const { return m_root + "/pkg"; }
 
     std::string fullPathForFilename(const std::string& relative) override
     {
-        std::string p = searchRoot() + "/" + relative;
-        return ::access(p.c_str(), F_OK) == 0 ? p : relative;
+        for (const std::string& root : {patchRoot(), searchRoot()}) {
+            std::string p = root + "/" + relative;
+            if (::access(p.c_str(), F_OK) == 0) return p;
+        }
+        return relative;
     }
 
     bool getFileData(const std::string& relative, std::vector<char>& out) override
@@ -165,6 +170,10 @@ protected:
 
     std::string datPath(const std::string& name) const { return host.searchRoot() + "/config/" + name; }
     void writeDat(const std::string& name, const std::string& bytes) { writeFile(datPath(name), bytes); }
+    void writePatchDat(const std::string& name, const std::string& bytes)
+    {
+        writeFile(host.patchRoot() + "/config/" + name, bytes);
+    }
     void writePackaged(const std::string& name, const std::string& bytes)
     {
         writeFile(host.packageRoot() + "/config/" + name, bytes);

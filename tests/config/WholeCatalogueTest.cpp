@@ -1,10 +1,18 @@
 #include <algorithm>
+#include <functional>
+#include <sstream>
 
 #include "ConfigTestSupport.h"
 #include "TableJson.h"
 #include "TableSamples.h"
+#include "config/buildings.h"
+#include "config/campaign.h"
+#include "config/cards/growth.h"
+#include "config/economy.h"
+#include "config/models.h"
 #include "config/reader/ReaderManager.h"
 #include "config/skilldesc.h"
+#include "config/texts.h"
 #include "framework/service/Service.h"
 
 using namespace configtest;
@@ -123,4 +131,85 @@ TEST_F(WholeCatalogue, LoadsRoundTripsAndReloadsEveryTable)
     EXPECT_EQ(ReaderManager::instance().getSize(), size_t(Config::GlobalDatCount));
     EXPECT_TRUE(host.boxes.empty());
     expectReadersHold(changed);
+}
+
+namespace {
+
+// One table written again in a patch folder, and what its index answers.
+struct IndexCase {
+    const char* file;
+    const char* patchedRows; // JSON records, one a line
+    std::function<std::string()> ask;
+    const char* before;
+    const char* after;
+};
+
+std::string idOr(const void* found, uint32_t id) { return found ? std::to_string(id) : "none"; }
+
+} // namespace
+
+// A reload with changed tables first in the search paths drops every index
+// entry of the old records and builds the new ones.
+TEST_F(WholeCatalogue, ReloadFromAPatchFolderRebuildsTheIndexes)
+{
+    auto set = Config::Codec::sampleTableSet(KELM_SOURCE_DIR "/tools/datgen/samples");
+    for (const auto& t : set.tables) writeDat(t.first->fileName, t.second);
+    const IndexCase cases[] = {
+        {"buildingInfo.dat", R"([22,1203,1,"tower","",[],[3005],[]])",
+         [] {
+             auto* r = Tarvik::Module<BuildingInfoReader>::m_instance;
+             auto a = r->getCardToBuildingInfo(3001), b = r->getCardToBuildingInfo(3005);
+             return idOr(a.get(), a ? a->id : 0) + " " + idOr(b.get(), b ? b->id : 0);
+         },
+         "20 none", "none 22"},
+        {"battleResolution.dat", "[5,0,0,7,8,1,1,1]",
+         [] {
+             int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+             auto* r = Tarvik::Module<battleResolutionReader>::m_instance;
+             r->getGridPos(0, 0, x0, y0, 0);
+             r->getGridPos(0, 0, x1, y1, 1);
+             return std::to_string(x0) + "," + std::to_string(y0) + " " + std::to_string(x1) + "," + std::to_string(y1);
+         },
+         "100,500 200,300", "-1,-1 7,8"},
+        {"ChapterLevelInfo.dat", R"([1003,0,30,[],[],[],0,[9005,1],[9005,2],[0,0],[],1501,1502,"gate_3",0,0,1,1,[],0])",
+         [] {
+             auto* r = Tarvik::Module<ChapterLevelInfoReader>::m_instance;
+             const uint32_t *a = r->getLevelFromQuest(9001), *b = r->getLevelFromQuest(9005);
+             return idOr(a, a ? *a : 0) + " " + idOr(b, b ? *b : 0);
+         },
+         "1001 none", "none 1003"},
+        {"CraftInfo.dat", "[30,0,1403,2,0,[],3002]",
+         [] {
+             auto* r = Tarvik::Module<CraftInfoReader>::m_instance;
+             return std::to_string(r->getCraftIdFromCapsule(3001)) + " " + std::to_string(r->getCraftIdFromCapsule(3002));
+         },
+         "29 -1", "-1 30"},
+        {"SkillGrowthTemplateInfo.dat", "[70,1110,0,0,[[[[7002,1]]]]]",
+         [] {
+             auto* r = Tarvik::Module<SkillGrowthTemplateInfoReader>::m_instance;
+             return std::to_string(r->getSkillGrowthTemplateFromSkillId(7001)) + " " +
+                    std::to_string(r->getSkillGrowthTemplateFromSkillId(7002));
+         },
+         "69 62", "0 70"},
+        {"ClientHintInfo.dat", R"([2,"no_wood",1,[]])",
+         [] {
+             auto* r = Tarvik::Module<ClientHintInfoReader>::m_instance;
+             auto a = r->getItemFromName("no_gold"), b = r->getItemFromName("no_wood");
+             return idOr(a.get(), a ? a->id : 0) + " " + idOr(b.get(), b ? b->id : 0);
+         },
+         "1 none", "none 2"},
+    };
+    ASSERT_EQ(0, Tarvik::Service::getInstance()->initial());
+    for (const IndexCase& c : cases) EXPECT_EQ(c.before, c.ask()) << c.file;
+
+    for (const IndexCase& c : cases) {
+        std::istringstream rows(c.patchedRows);
+        std::vector<Json> records;
+        std::string error;
+        ASSERT_TRUE(Config::Codec::readTableRows(rows, records, error)) << error;
+        writePatchDat(c.file, Config::Codec::generateTable(*Config::findTableCodec(c.file), records));
+    }
+    ReaderManager::instance().reload();
+    EXPECT_TRUE(host.boxes.empty());
+    for (const IndexCase& c : cases) EXPECT_EQ(c.after, c.ask()) << c.file;
 }
