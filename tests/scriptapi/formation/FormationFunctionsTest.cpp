@@ -7,10 +7,12 @@
 
 #include "config/camps.h"
 #include "config/cards/formations.h"
+#include "config/models.h"
 #include "modules/battle/Competition_Set.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/property/Property_Set.h"
 #include "modules/support/ModuleFixture.h"
+#include "modules/support/ModuleTables.h"
 
 using namespace modtest;
 
@@ -88,6 +90,56 @@ TEST_F(FormationFunctions, PositionMapsAndDeployCells)
         {"GetFormationLogicPos(99, 0)", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(number(ui, c.call), c.want) << c.call;
+}
+
+Config::battleResolution layout(uint32_t id, uint32_t kind, uint32_t x, uint32_t y, uint32_t dx, uint32_t dy)
+{
+    Config::battleResolution r;
+    r.id = id;
+    r.layoutKind = kind;
+    r.originX = x;
+    r.originY = y;
+    r.columnStep = dx;
+    r.rowStep = dy;
+    return r;
+}
+
+TEST_F(FormationFunctions, GridPositionsOfTheTwoLayouts)
+{
+    // Battle layout 0 from (100, 500) by (30, 40); formation layout 1 from (10, 900) by (5, 7).
+    // The reader indexes its layouts when it loads its own file.
+    TableFolder folder;
+    folder.write<Config::battleResolution>("battleResolution.dat",
+                                           {layout(1, 0, 100, 500, 30, 40), layout(2, 1, 10, 900, 5, 7)});
+    struct Case {
+        const char* call;
+        double want;
+    } cases[] = {
+        {"FormationPosConversionFactPos(2, 3, 0)", 20000},   {"FormationPosConversionFactPos(2, 3, 1)", 879000},
+        {"conversionFactPos(2, 3, 0)", 160000},              {"conversionFactPos(2, 3, 7)", 380000},
+        {"conversionFactPos(0, 20, 1)", -300000},            {"conversionFactPos(-1, 0, 0)", 70000},
+        {"conversionFactPosByCampAndSize(true, 1, 0, 0)", 130000}, // columns 0 and 1 stay
+        {"conversionFactPosByCampAndSize(false, 2, 0, 0)", 250000}, // from 2 on, three columns further
+        {"conversionFactPosByCampAndSize(true, 2, 2, 1)", 420000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(number(ui, c.call), c.want) << c.call;
+    // Cells far off the screen wrap like the table's 32-bit numbers instead of failing.
+    for (const char* call : {"conversionFactPos(2147483647, -2147483648, 0)", "conversionFactPos(2147483647, -2147483648, 1)",
+                             "conversionFactPosByCampAndSize(false, 2147483647, 2147483647, 0)"})
+        EXPECT_EQ(run(ui, std::string("x = ") + call), "") << call;
+
+    // No record for a layout: 0, never a coordinate read unset.
+    folder.write<Config::battleResolution>("battleResolution.dat", {layout(1, 0, 100, 500, 30, 40)});
+    EXPECT_EQ(number(ui, "FormationPosConversionFactPos(2, 3, 0)"), 0);
+    EXPECT_EQ(number(ui, "FormationPosConversionFactPos(2, 3, 1)"), 0);
+    folder.write<Config::battleResolution>("battleResolution.dat", {});
+    for (const char* call : {"conversionFactPos(2, 3, 0)", "conversionFactPos(2, 3, 1)",
+                             "conversionFactPosByCampAndSize(true, 2, 3, 0)", "conversionFactPosByCampAndSize(false, 2, 3, 1)"})
+        EXPECT_EQ(number(ui, call), 0) << call;
+
+    QuiraSpace* battle = space(2, "battle");
+    EXPECT_EQ(eval(battle, "type(conversionFactPos) .. type(FormationPosConversionFactPos)"), "functionnil");
+    EXPECT_NE(run(ui, "conversionFactPosByCampAndSize(1, 2, 3, 0)"), "") << "the camp is a boolean";
 }
 
 TEST_F(FormationFunctions, TheFormationCatalogue)

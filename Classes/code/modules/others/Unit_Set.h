@@ -164,7 +164,7 @@ public:
     const char* Unit_Set_getCardSkillNameByStar(uint32_t card);
     const char* Unit_Set_getCardTalentDescription(uint32_t) { return ""; }
     void Unit_Set_ApplyHomePageCardPos() {}
-    void Unit_Set_SetHomePageCardPos(int, bool) {}
+    void Unit_Set_SetHomePageCardPos(const Tarvik::TinyBinary&) {}
 
     // --- attributes, action cost, names and pictures (Unit_SetAttributes.cpp) ---
     // One attribute (index 0..16) at x over a growth template and convert rule; 0 for missing parts.

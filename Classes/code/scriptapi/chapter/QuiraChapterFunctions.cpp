@@ -10,14 +10,18 @@
 #include "config/groups.h"
 #include "config/templates.h"
 #include "modules/others/Quest_Set.h"
+#include "modules/others/Unit_Set.h"
 #include "modules/property/Property_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
 #include "scriptapi/binding/QuiraTexts.h"
+#include "scriptapi/economy/ProduceRuleScan.h"
 
 namespace {
 
 constexpr QuiraSpaceMask QS_CAMPAIGN = qsType(0) | qsType(5) | qsType(8);
+// Choosing and attacking a level edits the formation: the UI and card spaces only.
+constexpr QuiraSpaceMask QS_CAMPAIGN_EDIT = qsType(0) | qsType(5);
 
 template <class R> typename R::Pointer row(uint32_t id)
 {
@@ -274,6 +278,28 @@ int r_GetChapterLevelTitlePet(lua_State*, const int& levelId)
 }
 QUIRA_API(GetChapterLevelTitlePet)
 
+// The production rules whose demands ask for the level's achievement at 1.
+std::vector<int> r_GetChapterLevelClearUnlockProduceLineInfo(lua_State*, const int& levelId)
+{
+    auto l = level(levelId);
+    return l ? listProducesDemandByAchivement(l->questKey, 1, 1) : std::vector<int>();
+}
+QUIRA_API(GetChapterLevelClearUnlockProduceLineInfo)
+
+// ---- the current level, kept by the card module
+
+int r_GetCurLevel(lua_State*) { return Unit_Set::getInstance()->Unit_Set_getCurLevel(); }
+QUIRA_API(GetCurLevel)
+
+// Announces the level's defenders at once; an unknown level changes nothing.
+void r_SetCurChapterLevel(lua_State*, const int& levelId) { Unit_Set::getInstance()->Unit_Set_enterChapterLevel(levelId); }
+QUIRA_API(SetCurChapterLevel)
+
+// Submits the edited formation, then challenges the current level unless a
+// challenge is still unanswered.
+void r_AttackCurChapterLevel(lua_State*) { Unit_Set::getInstance()->Unit_Set_attackCurChapterLevel(); }
+QUIRA_API(AttackCurChapterLevel)
+
 namespace {
 const QuiraApiEntry kChapters[] = {
     {"GetNextLevel", QS_CAMPAIGN, &l_GetNextLevel},
@@ -298,6 +324,10 @@ const QuiraApiEntry kChapters[] = {
     {"GetChapterLevel", QS_CAMPAIGN, &l_GetChapterLevel},
     {"GetChapterLevelOverNum", QS_CAMPAIGN, &l_GetChapterLevelOverNum},
     {"GetChapterLevelTitlePet", QS_CAMPAIGN, &l_GetChapterLevelTitlePet},
+    {"GetChapterLevelClearUnlockProduceLineInfo", QS_CAMPAIGN, &l_GetChapterLevelClearUnlockProduceLineInfo},
+    {"GetCurLevel", QS_CAMPAIGN, &l_GetCurLevel},
+    {"AttackCurChapterLevel", QS_CAMPAIGN_EDIT, &l_AttackCurChapterLevel},
+    {"SetCurChapterLevel", QS_CAMPAIGN_EDIT, &l_SetCurChapterLevel},
 };
 } // namespace
 

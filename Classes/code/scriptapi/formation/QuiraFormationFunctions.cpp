@@ -1,7 +1,7 @@
-// The formation screen's catalogue side: battle-screen position maps, deploy
-// cells, the formation catalogue, military ranks, the funds a formation screen
-// lists and the formation chosen per purpose. Editing formations goes through
-// the card module's own functions.
+// The formation screen: battle-screen position maps, grid and deploy cells,
+// the formation catalogue, military ranks, the funds a formation screen lists
+// and the formation chosen per purpose, and the card module's formation
+// editing with the changes and enemy units its events announce.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +10,10 @@
 
 #include "config/camps.h"
 #include "config/cards/formations.h"
+#include "config/cards/stars.h"
+#include "config/models.h"
 #include "modules/battle/Competition_Set.h"
+#include "modules/others/Unit_Set.h"
 #include "modules/property/Property_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
@@ -20,6 +23,7 @@ namespace {
 
 constexpr QuiraSpaceMask QS_FORMATION_SCREENS = qsType(0) | qsType(5) | qsType(8);
 constexpr QuiraSpaceMask QS_BATTLE = qsType(2) | qsType(3);
+constexpr QuiraSpaceMask QS_FORMATION_EDIT = qsType(0) | qsType(5);
 
 // The first record in key order whose key field equals the value (no cache).
 template <class R, class Key> const typename R::Record* firstWith(Key key, uint32_t value)
@@ -52,9 +56,30 @@ int hundredths(float v)
     return static_cast<int>(scaled);
 }
 
+Unit_Set* cards() { return Unit_Set::getInstance(); }
+
+// The appearance of the enemy unit being placed; null when unknown.
+UnitAppearanceInfoReader::Pointer enemyAppearance()
+{
+    UnitAppearanceInfoReader* appearances = Tarvik::Module<UnitAppearanceInfoReader>::m_instance;
+    int id = cards()->Unit_Set_getEnemyFormationUpdateAppearance();
+    return appearances && id >= 0 ? appearances->getItem(static_cast<uint32_t>(id), true)
+                                  : UnitAppearanceInfoReader::Pointer();
+}
+
+// A grid position in thousandths of a pixel; 0 when no record serves the
+// layout (the reader then leaves both coordinates as they are).
+int gridValue(int x, int y, int axis)
+{
+    int64_t v = int64_t(axis != 0 ? y : x) * 1000;
+    return static_cast<int>(static_cast<uint32_t>(v)); // the low 32 bits, never a signed overflow
+}
+
+battleResolutionReader* grid() { return Tarvik::Module<battleResolutionReader>::m_instance; }
+
 } // namespace
 
-// ---- battle-screen positions and deploy cells
+// ---- battle-screen positions, grid and deploy cells
 
 int r_FormationPosConversionCompetitionPos(lua_State*, const int& a, const int& b, const int& useB)
 {
@@ -67,6 +92,30 @@ int r_SelfFormationPosConversionCompetitionPos(lua_State*, const int& a, const i
     return useB != 0 ? b : std::abs(a - 1);
 }
 QUIRA_API(SelfFormationPosConversionCompetitionPos)
+
+int r_FormationPosConversionFactPos(lua_State*, const int& column, const int& row, const int& axis)
+{
+    int x = 0, y = 0;
+    if (battleResolutionReader* r = grid()) r->getGridPos(column, row, x, y, 1);
+    return gridValue(x, y, axis);
+}
+QUIRA_API(FormationPosConversionFactPos)
+
+int r_conversionFactPos(lua_State*, const int& column, const int& row, const int& axis)
+{
+    int x = 0, y = 0;
+    if (battleResolutionReader* r = grid()) r->getGridPos(column, row, x, y, 0);
+    return gridValue(x, y, axis);
+}
+QUIRA_API(conversionFactPos)
+
+int r_conversionFactPosByCampAndSize(lua_State*, const bool& camp, const int& column, const int& row, const int& axis)
+{
+    int x = 0, y = 0;
+    if (battleResolutionReader* r = grid()) r->getGridPosByCampAndSize(column, row, x, y, 0, camp);
+    return gridValue(x, y, axis);
+}
+QUIRA_API(conversionFactPosByCampAndSize)
 
 // The lattice value of the formation's entry for the deploy cell at (folded
 // column, row): columns from 2 on mirror onto 1 and 0.
@@ -281,14 +330,131 @@ QUIRA_API(SetUseFormation)
 Tarvik::TinyBinary r_GetHomePageCardPos(lua_State*) { return Tarvik::TinyBinary(); }
 QUIRA_API(GetHomePageCardPos)
 
+// ---- the formation being edited, kept by the card module
+
+void r_BeginFormation(lua_State*, const int& type, const int& slot) { cards()->Unit_Set_beginFormation(type, slot); }
+QUIRA_API(BeginFormation)
+
+void r_AddFormationCard(lua_State*, const int& position, const int& card)
+{
+    cards()->Unit_Set_addFormationCard(position, card);
+}
+QUIRA_API(AddFormationCard)
+
+void r_ClearFormation(lua_State*) { cards()->Unit_Set_clearFormation(); }
+QUIRA_API(ClearFormation)
+
+void r_SubmitCurFormation(lua_State*, const std::vector<int>& otherTypes)
+{
+    cards()->Unit_Set_submitCurFormation(otherTypes);
+}
+QUIRA_API(SubmitCurFormation)
+
+int r_GetFormationActionCost(lua_State*) { return cards()->Unit_Set_getFormationActionCost(); }
+QUIRA_API(GetFormationActionCost)
+
+int r_GetFormationRoleNum(lua_State*, const int& type, const int& slot, const int& role)
+{
+    return cards()->Unit_Set_getFormationRoleNum(type, slot, role);
+}
+QUIRA_API(GetFormationRoleNum)
+
+int r_GetFormationCurRoleNum(lua_State*, const int& role) { return cards()->Unit_Set_getFormationCurRoleNum(role); }
+QUIRA_API(GetFormationCurRoleNum)
+
+int r_GetFormationMax(lua_State*, const int& role) { return cards()->Unit_Set_getFormationMax(role); }
+QUIRA_API(GetFormationMax)
+
+bool r_GetFormationHasdeployTag(lua_State*, const int& position, const int& tag)
+{
+    return cards()->Unit_Set_getFormationHasdeployTag(position, tag);
+}
+QUIRA_API(GetFormationHasdeployTag)
+
+int r_GetCapsuledeployTag(lua_State*, const int& card)
+{
+    return cards()->Unit_Set_getCardFormationDeployTag(static_cast<uint32_t>(card));
+}
+QUIRA_API(GetCapsuledeployTag)
+
+bool r_GetCardIsInFormation(lua_State*, const int& card, const int& type)
+{
+    return cards()->Unit_Set_getCardIsInFormation(card, type);
+}
+QUIRA_API(GetCardIsInFormation)
+
+// ---- what the formation events announce, read while they are handled
+
+int r_GetFormationUpdateCard(lua_State*, const bool& entered) { return cards()->Unit_Set_getFormationUpdateCard(entered); }
+QUIRA_API(GetFormationUpdateCard)
+
+int r_GetFormationUpdatePos(lua_State*) { return cards()->Unit_Set_getFormationUpdatePos(); }
+QUIRA_API(GetFormationUpdatePos)
+
+int r_GetFormationUpdateLv(lua_State*) { return cards()->Unit_Set_getFormationUpdateLv(); }
+QUIRA_API(GetFormationUpdateLv)
+
+std::string r_GetEnemyFormationUpdateBattleBorder(lua_State*)
+{
+    auto a = enemyAppearance();
+    return a ? a->battleBorder.str() : std::string();
+}
+QUIRA_API(GetEnemyFormationUpdateBattleBorder)
+
+std::string r_GetEnemyFormationUpdateStarIcon(lua_State*)
+{
+    auto a = enemyAppearance();
+    return a ? a->icon.str() : std::string();
+}
+QUIRA_API(GetEnemyFormationUpdateStarIcon)
+
+int r_GetEnemyFormationUpdateModel(lua_State*)
+{
+    auto a = enemyAppearance();
+    return a ? static_cast<int>(a->model) : 0;
+}
+QUIRA_API(GetEnemyFormationUpdateModel)
+
+std::string r_GetEnemyFormationUpdateName(lua_State*)
+{
+    auto a = enemyAppearance();
+    return a ? quiraText(a->name) : std::string();
+}
+QUIRA_API(GetEnemyFormationUpdateName)
+
+// ---- the home page's card positions: handed on, neither kept nor restored
+
+void r_SetHomePageCardPos(lua_State*, const Tarvik::TinyBinary& positions)
+{
+    cards()->Unit_Set_SetHomePageCardPos(positions);
+}
+QUIRA_API(SetHomePageCardPos)
+
+void r_ApplyHomePageCardPos(lua_State*) { cards()->Unit_Set_ApplyHomePageCardPos(); }
+QUIRA_API(ApplyHomePageCardPos)
+
 namespace {
 const QuiraApiEntry kFormations[] = {
     {"FormationPosConversionCompetitionPos", QS_ALL, &l_FormationPosConversionCompetitionPos},
     {"SelfFormationPosConversionCompetitionPos", QS_ALL, &l_SelfFormationPosConversionCompetitionPos},
+    {"FormationPosConversionFactPos", QS_FORMATION_SCREENS, &l_FormationPosConversionFactPos},
+    {"conversionFactPos", QS_ALL, &l_conversionFactPos},
+    {"conversionFactPosByCampAndSize", QS_ALL, &l_conversionFactPosByCampAndSize},
     {"conversionFactPosByFormationIndex", QS_ALL, &l_conversionFactPosByFormationIndex},
     {"GetFormationLogicPos", QS_FORMATION_SCREENS, &l_GetFormationLogicPos},
     {"GetTargetFormationID", QS_BATTLE, &l_GetTargetFormationID},
     {"GetSelfFormationID", QS_BATTLE, &l_GetSelfFormationID},
+    {"GetEnemyFormationUpdateBattleBorder", QS_FORMATION_SCREENS, &l_GetEnemyFormationUpdateBattleBorder},
+    {"GetEnemyFormationUpdateStarIcon", QS_FORMATION_SCREENS, &l_GetEnemyFormationUpdateStarIcon},
+    {"GetEnemyFormationUpdateModel", QS_FORMATION_SCREENS, &l_GetEnemyFormationUpdateModel},
+    {"GetEnemyFormationUpdateName", QS_FORMATION_SCREENS, &l_GetEnemyFormationUpdateName},
+    {"GetFormationUpdateLv", QS_FORMATION_SCREENS, &l_GetFormationUpdateLv},
+    {"GetFormationUpdatePos", QS_FORMATION_SCREENS, &l_GetFormationUpdatePos},
+    {"GetFormationUpdateCard", QS_FORMATION_SCREENS, &l_GetFormationUpdateCard},
+    {"SubmitCurFormation", QS_FORMATION_EDIT, &l_SubmitCurFormation},
+    {"ClearFormation", QS_FORMATION_EDIT, &l_ClearFormation},
+    {"AddFormationCard", QS_FORMATION_EDIT, &l_AddFormationCard},
+    {"BeginFormation", QS_FORMATION_EDIT, &l_BeginFormation},
     {"GetMilitaryRankHonor", QS_ALL, &l_GetMilitaryRankHonor},
     {"GetMilitaryRankHP", QS_ALL, &l_GetMilitaryRankHP},
     {"GetMilitaryRankAttack", QS_ALL, &l_GetMilitaryRankAttack},
@@ -310,6 +476,15 @@ const QuiraApiEntry kFormations[] = {
     {"GetFormationFundID", QS_ALL, &l_GetFormationFundID},
     {"SetUseFormation", QS_ALL, &l_SetUseFormation},
     {"GetHomePageCardPos", QS_ALL, &l_GetHomePageCardPos},
+    {"SetHomePageCardPos", QS_ALL, &l_SetHomePageCardPos},
+    {"ApplyHomePageCardPos", QS_ALL, &l_ApplyHomePageCardPos},
+    {"GetFormationActionCost", QS_ALL, &l_GetFormationActionCost},
+    {"GetFormationRoleNum", QS_ALL, &l_GetFormationRoleNum},
+    {"GetFormationCurRoleNum", QS_ALL, &l_GetFormationCurRoleNum},
+    {"GetFormationMax", QS_ALL, &l_GetFormationMax},
+    {"GetFormationHasdeployTag", QS_ALL, &l_GetFormationHasdeployTag},
+    {"GetCapsuledeployTag", QS_ALL, &l_GetCapsuledeployTag},
+    {"GetCardIsInFormation", QS_ALL, &l_GetCardIsInFormation},
 };
 } // namespace
 
