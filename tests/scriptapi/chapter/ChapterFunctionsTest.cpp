@@ -6,6 +6,7 @@
 #include "config/campaign.h"
 #include "config/cards/stars.h"
 #include "config/groups.h"
+#include "config/production.h"
 #include "config/templates.h"
 #include "config/texts.h"
 #include "modules/others/Quest_Set.h"
@@ -70,6 +71,7 @@ protected:
         emptyTable<UnitAppearanceInfoReader>();
         emptyTable<DemandGroupInfoReader>();
         emptyTable<ConsumeGroupInfoReader>();
+        emptyTable<ProduceRuleInfoReader>();
         modules.reset();
         ApiTest::TearDown();
     }
@@ -189,6 +191,39 @@ TEST_F(ChapterFunctions, WhatALevelAsksAndCosts)
     EXPECT_EQ(number(card, "GetLevelAttackStateType(11)"), 1); // gold is not held
     EXPECT_EQ(number(card, "GetLevelAttackStateType(12)"), 0);
     EXPECT_EQ(number(card, "GetLevelAttackStateType(99)"), 1);
+}
+
+Config::ProduceRuleInfo produceRule(uint32_t id, std::vector<uint32_t> demandGroups)
+{
+    Config::ProduceRuleInfo r;
+    r.id = id;
+    r.demandGroups = std::move(demandGroups);
+    return r;
+}
+
+TEST_F(ChapterFunctions, TheProductionLinesALevelUnlocks)
+{
+    Config::ChapterLevelInfo cleared = level(11, 5, 40);
+    cleared.questKey = {40, 7};
+    loadRows<ChapterLevelInfoReader>(std::vector<Config::ChapterLevelInfo>{cleared, level(12, 6, 41)});
+    // Group 1 asks for the level's achievement at 1, group 2 at 2, group 3 for
+    // another achievement, group 4 for a fund with the same numbers.
+    loadRows<DemandGroupInfoReader>(std::vector<Config::DemandGroupInfo>{
+        {1, "a", {Config::DemandItem{Config::DEMAND_FUND, 1, 1, 0, 0}, Config::DemandItem{Config::DEMAND_ACHIEVEMENT, 40, 7, 1, 1}}},
+        {2, "b", {Config::DemandItem{Config::DEMAND_ACHIEVEMENT, 40, 7, 2, 2}}},
+        {3, "c", {Config::DemandItem{Config::DEMAND_ACHIEVEMENT, 40, 8, 1, 1}}},
+        {4, "d", {Config::DemandItem{Config::DEMAND_FUND, 40, 7, 1, 1}}}});
+    loadRows<ProduceRuleInfoReader>(std::vector<Config::ProduceRuleInfo>{
+        produceRule(501, {4, 1}), produceRule(502, {2}), produceRule(503, {3}), produceRule(504, {1}),
+        produceRule(505, {}), produceRule(506, {99 /* no such group */, 1})});
+    struct Case {
+        const char* level;
+        const char* rules;
+    } cases[] = {{"11", "501,504,506"}, {"12", ""}, {"99", ""}, {"-11", ""}, {"65547" /* 65536 + 11 */, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(card, std::string("table.concat(GetChapterLevelClearUnlockProduceLineInfo(") + c.level + "), ',')"),
+                  c.rules)
+            << c.level;
 }
 
 TEST_F(ChapterFunctions, OnlyTheCampaignSpacesHaveThem)

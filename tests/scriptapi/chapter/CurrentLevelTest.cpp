@@ -94,17 +94,29 @@ TEST_F(CurrentLevel, WhichSpacesChooseAndAttack)
 {
     QuiraSpace* scramble = space(8, "scramble");
     QuiraSpace* city = space(6, "city");
-    struct Case {
-        QuiraSpace* in;
-        const char* name;
-        const char* want;
-    } cases[] = {
+    expectRegistered({
         {card, "AttackCurChapterLevel", "function"}, {ui, "SetCurChapterLevel", "function"},
         {scramble, "GetCurLevel", "function"},       {scramble, "SetCurChapterLevel", "nil"},
         {scramble, "AttackCurChapterLevel", "nil"},  {city, "GetCurLevel", "nil"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(eval(c.in, std::string("type(") + c.name + ")"), c.want) << c.name;
+    });
     EXPECT_NE(run(card, "SetCurChapterLevel('x')"), "");
     EXPECT_NE(run(card, "SetCurChapterLevel()"), "");
     EXPECT_EQ(number(card, "GetCurLevel()"), 0);
+}
+
+TEST_F(CurrentLevel, ARaidsEnemyUnitsAreReadTheSameWay)
+{
+    QuiraSpace* scramble = scriptSpace(8, "ScrambleChallenge", 15, R"(
+seen = ""
+TriggerRegisterEvScrambleChallengeEnemyFormationUpdateEvent("enemy", "enemyEv")
+function enemy_Conditions() return true end
+function enemy_Actions()
+  seen = seen .. GetFormationUpdatePos() .. ":" .. GetFormationUpdateLv() .. ":" .. GetEnemyFormationUpdateModel() .. ":" ..
+         GetEnemyFormationUpdateName() .. " "
+end
+)");
+    Unit_Set::getInstance()->Unit_Set_scrambleChallengeAsDeploy(40);
+    EXPECT_EQ(eval(scramble, "seen"), "4:12:77:Grunt 6:30:0: ");
+    EXPECT_EQ(seen(), "") << "a raid's units are not the chapter's";
+    EXPECT_EQ(number(scramble, "GetCurLevel()"), 0);
 }

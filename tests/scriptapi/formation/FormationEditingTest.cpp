@@ -154,16 +154,11 @@ TEST_F(FormationEditing, WhichSpacesEditAndRead)
     QuiraSpace* scramble = space(8, "scramble");
     QuiraSpace* battle = space(2, "battle");
     QuiraSpace* city = space(6, "city");
-    struct Case {
-        QuiraSpace* in;
-        const char* name;
-        const char* want;
-    } cases[] = {
+    expectRegistered({
         {ui, "BeginFormation", "function"},         {scramble, "BeginFormation", "nil"},
         {scramble, "SubmitCurFormation", "nil"},    {scramble, "GetFormationUpdateLv", "function"},
         {battle, "GetFormationUpdateCard", "nil"},  {battle, "GetFormationRoleNum", "function"},
         {city, "GetCardIsInFormation", "function"}, {city, "GetEnemyFormationUpdateName", "nil"},
         {city, "ApplyHomePageCardPos", "function"}, {battle, "AddFormationCard", "nil"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(eval(c.in, std::string("type(") + c.name + ")"), c.want) << c.name;
+    });
 }

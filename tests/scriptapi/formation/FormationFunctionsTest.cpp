@@ -92,16 +92,10 @@ TEST_F(FormationFunctions, PositionMapsAndDeployCells)
     for (const auto& c : cases) EXPECT_EQ(number(ui, c.call), c.want) << c.call;
 }
 
+// Layout kind, origin and steps; the two numbers the client does not read stay 0.
 Config::battleResolution layout(uint32_t id, uint32_t kind, uint32_t x, uint32_t y, uint32_t dx, uint32_t dy)
 {
-    Config::battleResolution r;
-    r.id = id;
-    r.layoutKind = kind;
-    r.originX = x;
-    r.originY = y;
-    r.columnStep = dx;
-    r.rowStep = dy;
-    return r;
+    return Config::battleResolution{id, 0, 0, x, y, dx, dy, kind};
 }
 
 TEST_F(FormationFunctions, GridPositionsOfTheTwoLayouts)

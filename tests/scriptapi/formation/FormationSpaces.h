@@ -4,6 +4,7 @@
 // while each event is handled.
 #include "support/ApiTest.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,16 @@ protected:
     }
     std::vector<Sent>& sent() { return seams->net.sent; }
     std::vector<uint16_t> sentIds() const { return seams->net.ids(); }
+    // Whether each space has the function: "function" or "nil".
+    struct Registered {
+        QuiraSpace* in;
+        const char* name;
+        const char* want;
+    };
+    static void expectRegistered(std::initializer_list<Registered> cases)
+    {
+        for (const Registered& c : cases) EXPECT_EQ(eval(c.in, std::string("type(") + c.name + ")"), c.want) << c.name;
+    }
     // Type 5 as the server reports it: 12001001 at position 1 (server id 1).
     static void reportTypeFive() { ASSERT_TRUE(inject(442, Wire().u8(1).u32(5).u8(0).u8(1).u32(1).u32(0).u8(1))); }
 

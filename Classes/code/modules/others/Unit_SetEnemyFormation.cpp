@@ -23,5 +23,6 @@ void Unit_Set::Unit_Set_scrambleChallengeAsDeploy(uint32_t deployTemplate)
 void Unit_Set::Unit_Set_scrambleChallengeEnemyFormationUpdate(int appearance, int position, int level)
 {
     m_enemyUpdate = {appearance, position, level};
+    m_change.position = position; // the scripts read it as the formation change's position
     GameEvents::raise(Space::SCRAMBLE, Ev::ScrambleChallengeEnemyFormationUpdate);
 }
