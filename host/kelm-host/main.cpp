@@ -160,10 +160,22 @@ public:
         note(type);
         if (m_next) m_next->raise(space, type, payload, value);
     }
+    void raiseInts(int space, uint16_t type, int32_t a, int32_t b, int32_t c) override
+    {
+        note(type);
+        if (m_next) m_next->raiseInts(space, type, a, b, c);
+    }
     void raiseCustom(int space, uint16_t type, int32_t number, const GameEvents::ParamMap& params) override
     {
         note(type);
         if (m_next) m_next->raiseCustom(space, type, number, params);
+    }
+    // Passed on whole: the next sink opens the battle-effect task group around the deliveries.
+    void raiseCustomInGroup(const std::vector<int>& spaces, uint16_t type, int32_t number,
+                            const GameEvents::ParamMap& params, const char* groupName) override
+    {
+        note(type);
+        if (m_next) m_next->raiseCustomInGroup(spaces, type, number, params, groupName);
     }
     bool seen(uint16_t type) const { return m_seen.count(type) != 0; }
 

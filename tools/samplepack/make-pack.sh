@@ -30,7 +30,11 @@ grep -v '^#' "$src/scripts/spaces.txt" | while read -r f; do
 done
 mkdir -p "$res/Scripts/luaFunction"
 for f in AttributeManager ScoreScrambleRule FundExchangeRule TimeAccelerateRule WeightLockRatioRule unit; do
-    printf -- '-- Sample pack: no rule of its own.\n' > "$res/Scripts/luaFunction/$f.lua"
+    if [ -f "$src/scripts/luaFunction/$f.lua" ]; then
+        cp "$src/scripts/luaFunction/$f.lua" "$res/Scripts/luaFunction/$f.lua"
+    else
+        printf -- '-- Sample pack: no rule of its own.\n' > "$res/Scripts/luaFunction/$f.lua"
+    fi
 done
 # Pictures and skeletons: the city's styles under ui/, the building skeleton under char/.
 cp -R "$src/resources/." "$res/"
