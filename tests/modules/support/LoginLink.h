@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "modules/login/Login_Set.h"
-#include "support/LoginGateway.h"
-#include "support/ModuleFixture.h"
+#include "LoginGateway.h"
+#include "ModuleFixture.h"
 
 namespace modtest {
 

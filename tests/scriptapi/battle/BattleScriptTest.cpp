@@ -6,9 +6,14 @@
 #include <memory>
 #include <random>
 
+#include "config/login.h"
+#include "config/skills.h"
 #include "config/templates.h"
 #include "framework/stream/Exceptions.h"
 #include "ReplaySeams.h"
+#include "modules/battle/ConfigCompetitionTables.h"
+#include "modules/support/LoginLink.h"
+#include "modules/support/ModuleTables.h"
 
 using namespace modtest;
 
@@ -234,6 +239,85 @@ TEST_F(BattleScriptTest, RandomNoticesAndHostileQueriesStayNeutral)
     )";
     EXPECT_EQ(run(fight, probe), "");
     EXPECT_EQ(eval(fight, "GetCompetitionRoleNickName(-2147483648)"), "");
+}
+
+// The battle road from the scripts: after the login road over loopback, a UI script
+// challenges level 1; the simulator's battle is stored, prepared and replayed from
+// StartBattleReplay into the battle space over the real skill and status tables.
+class BattleRoadScripts : public ApiTest {
+protected:
+    void SetUp() override
+    {
+        ApiTest::SetUp();
+        link.reset(new LoginLink("battle-road.txt"));
+        link->sink.forward = &scripts;
+        playLoginScripts(*link);
+        tables.reset(new TableFolder());
+        Config::SkillInfo skill;
+        skill.id = 500;
+        skill.implements = {7001};
+        tables->write<Config::SkillInfo>("SkillInfo.dat", {skill});
+        Config::StatusInfo status;
+        status.id = 900;
+        status.implements = {7002};
+        tables->write<Config::StatusInfo>("StatusInfo.dat", {status});
+        tables->write<Config::CompetitionModelImplementInfo>("CompetitionModelImplementInfo.dat",
+                                                            {{7001, 11, {}}, {7002, 12, {}}});
+        CompetitionTables::install(&models);
+        ui = space(0, "BattleUI", 1);
+        fight = space(2, "Competition", 2);
+        ASSERT_EQ(run(fight, kBattleScript), "");
+        ServerInfoReader* servers = Tarvik::Module<ServerInfoReader>::create();
+        const uint32_t row[] = {1, 1, 0};
+        ASSERT_TRUE(servers->load(reinterpret_cast<const char*>(row), sizeof row, "ServerInfo.dat"));
+        Login_Set::getInstance()->Login_Set_doParseServerStr(link->serverList(), "1");
+        ASSERT_TRUE(link->pumpUntil([&] { return link->sink.count(1040) > 0; })) << "the login road";
+        servers->clearData();
+    }
+    void TearDown() override
+    {
+        CompetitionTables::install(nullptr);
+        Tarvik::Module<SkillInfoReader>::m_instance->clearData();
+        Tarvik::Module<StatusInfoReader>::m_instance->clearData();
+        Tarvik::Module<CompetitionModelImplementInfoReader>::m_instance->clearData();
+        tables.reset();
+        link.reset();
+        ApiTest::TearDown();
+    }
+    // Frames until the battle's end reaches the scripts.
+    int replayUntilOver()
+    {
+        link->sink.events.clear();
+        int frames = 0;
+        EXPECT_TRUE(link->pumpUntil([&] {
+            ++frames;
+            return link->sink.count(1054) > 0;
+        }));
+        return frames;
+    }
+
+    std::unique_ptr<LoginLink> link;
+    std::unique_ptr<TableFolder> tables;
+    ScriptEventSink scripts;
+    ConfigCompetitionTables models;
+    QuiraSpace* ui = nullptr;
+    QuiraSpace* fight = nullptr;
+};
+
+TEST_F(BattleRoadScripts, TheChapterBattleIsReplayedIntoTheBattleScriptsAndReplayedAlike)
+{
+    ASSERT_EQ(run(ui, "fighttest(1)"), "");
+    ASSERT_TRUE(link->pumpUntil([&] { return link->sink.count(1084) > 0; })) << "stored and prepared";
+    EXPECT_EQ(eval(fight, "trace"), "") << "nothing plays before the replay starts";
+
+    ASSERT_EQ(run(ui, "StartBattleReplay()"), "");
+    EXPECT_GE(replayUntilOver(), 30) << "the start's one-second wait spreads the steps over frames";
+    EXPECT_EQ(eval(fight, "trace"), kTrace);
+
+    ASSERT_EQ(run(fight, "trace = ''"), "");
+    ASSERT_EQ(run(ui, "RePlay()"), "");
+    replayUntilOver();
+    EXPECT_EQ(eval(fight, "trace"), kTrace) << "a replay gives the same trace";
 }
 
 } // namespace
