@@ -226,6 +226,28 @@ TEST_F(ChapterFunctions, TheProductionLinesALevelUnlocks)
             << c.level;
 }
 
+TEST_F(ChapterFunctions, IdsOfAnySignOrPastSixteenBitsFindNothing)
+{
+    // Chapter 1 and level 11 exist: 65,537 and 65,547 are them plus 65,536.
+    for (const char* id : {"-1", "-11", "-2147483648", "65537", "65547", "4294967297", "1e300"}) {
+        const std::string a = std::string("(") + id + ")";
+        EXPECT_EQ(number(card, "GetChapterLevelNum" + a), 0) << id;
+        EXPECT_EQ(number(card, "#GetChapterLevel" + a), 0) << id;
+        EXPECT_EQ(number(card, "GetChapterAchievement" + a), 1000) << id;
+        EXPECT_EQ(number(card, "GetChapterLevelOverNum" + a), 0) << id;
+        EXPECT_EQ(number(card, "GetLevelToChapter" + a), -1) << id;
+        EXPECT_EQ(number(card, "GetChapterLevelTitlePet" + a), -1) << id;
+        EXPECT_EQ(number(card, "GetChapterLevelAchievement" + a), 0) << id;
+        EXPECT_EQ(number(card, "#GetChapterLevelCost(" + std::string(id) + ", 5, false)"), 0) << id;
+        EXPECT_EQ(eval(card, "GetChapterModeCode" + a + " .. GetChapterName" + a + " .. GetTollGateIcon" + a +
+                                 " .. GetChapterLevelResource(" + id + ", 1)"),
+                  "")
+            << id;
+    }
+    // Beyond int the id is the nearest int, which is no level either.
+    EXPECT_EQ(number(card, "GetNextLevel(4294967297)"), 2147483647);
+}
+
 TEST_F(ChapterFunctions, OnlyTheCampaignSpacesHaveThem)
 {
     QuiraSpace* city = space(6, "city");

@@ -147,6 +147,8 @@ TEST_F(FormationFunctions, TheFormationCatalogue)
         {"GetFormationeLatticeInfoByID(10, 2, 1)", 600}, // the first entry for the cell
         {"GetFormationeLatticeInfoByID(10, 3, 0)", 700},  {"GetFormationeLatticeInfoByID(10, 9, 0)", -1},
         {"GetFormationCureGrade(99)", -1},        {"GetFormationeLimitCardNumberByID(99)", -1},
+        {"GetFormationCureGrade(-10)", -1},       {"GetFormationDamageGrade(65546)", -1}, // 65536 + 10
+        {"conversionFactPosByFormationIndex(65546, 1, 0, 0)", -1}, {"GetFormationLogicPos(65539, 0)", 0},
         {"#GetFormationeLimitCardPositionByID(99)", 0}, {"#GetFormationEffectsIcon(99)", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(number(ui, c.call), c.want) << c.call;
