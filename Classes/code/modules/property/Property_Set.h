@@ -81,6 +81,8 @@ public:
     void Property_Set_rolePropertyUpdate(int id) { m_changedProperties.insert(id); }
     // The property whose change (1109) is being announced; 0 before the first one.
     int Property_Set_getCurProperty() const { return m_lastAnnouncedProperty; }
+    // The fund of the fund-update event being delivered, or of the last one.
+    int Property_Set_getCurFundType() const { return m_lastAnnouncedFund; }
     void Property_Set_addCraftRoleProperty(int craft, int level);
     void Property_Set_removeCraftRoleProperty(int craft, int level);
     int Property_Set_getCraftBuildingToStorkFundValue(int craft, int fund, bool next);

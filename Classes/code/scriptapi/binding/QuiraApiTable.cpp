@@ -27,6 +27,8 @@ const QuiraApiTable& resourceApiTable();
 const QuiraApiTable& fundApiTable();
 const QuiraApiTable& shopApiTable();
 const QuiraApiTable& produceApiTable();
+const QuiraApiTable& cityApiTable();
+const QuiraApiTable& cityUnlockApiTable();
 const QuiraApiTable& chatApiTable();
 const QuiraApiTable& chapterApiTable();
 const QuiraApiTable& formationApiTable();
@@ -50,6 +52,7 @@ const std::vector<QuiraApiTable>& scriptApiTables()
         playerApiTable(), otherPlayerApiTable(), catalogueApiTable(), battlePlaybackApiTable(), battleQueryApiTable(),
         lotteryApiTable(), achievementApiTable(),
         resourceApiTable(), fundApiTable(), shopApiTable(), produceApiTable(),
+        cityApiTable(), cityUnlockApiTable(),
         chatApiTable(),
         chapterApiTable(),
         formationApiTable(),
