@@ -1,6 +1,7 @@
 // The city's production, level-up and fund functions from real Lua city (6) and UI (0)
 // spaces over the real production and property modules fed through their handlers.
 #include "../economy/EconomyFixture.h"
+#include "support/TableRows.h"
 
 #include "config/economy.h"
 #include "config/items.h"
@@ -8,24 +9,6 @@
 using namespace econtest;
 
 namespace {
-
-Config::AwardItem fundAward(uint16_t fund, uint32_t count)
-{
-    Config::AwardItem a;
-    a.key.kind = Config::AWARD_FUND;
-    a.key.body.fund = fund;
-    a.count = count;
-    return a;
-}
-
-Config::AwardItem craftAward(uint16_t craft)
-{
-    Config::AwardItem a;
-    a.key.kind = Config::AWARD_CRAFT;
-    a.key.body.craft = craft;
-    a.count = 1;
-    return a;
-}
 
 Config::CraftLevelConfig levelRow(std::vector<Config::CraftPropertyEffect> effects)
 {
@@ -62,7 +45,7 @@ protected:
         write<Config::ProduceOccupyTypeInfo>("ProduceOccupyTypeInfo.dat", {{1, {1}, {50}, {}, 0}});
         write<Config::DemandGroupInfo>("DemandGroupInfo.dat",
                                        {{50, "craft5", {demand(1, 5, 0, 99)}}, {60, "lv2", {demand(1, 5, 2, 2)}}});
-        write<Config::AwardGroupInfo>("AwardGroupInfo.dat", {{1, "up", {craftAward(5)}}, {2, "gold", {fundAward(7, 20)}}});
+        write<Config::AwardGroupInfo>("AwardGroupInfo.dat", {{1, "up", {awardRow(Config::AWARD_CRAFT, 5)}}, {2, "gold", {awardRow(Config::AWARD_FUND, 7, 20)}}});
         write<Config::AwardPoolInfo>("AwardPoolInfo.dat", {{1, 0, {{{{1, 1}}}}}, {2, 0, {{{{1, 2}}}}}});
         write<Config::AwardTableInfo>("AwardTableInfo.dat", {{1, "up", {{1, 1}}}, {2, "gold", {{1, 2}}}});
         write<Config::ProduceRuleInfo>("ProduceRuleInfo.dat", {rule(10, {1}, 100, {60}, {}, {1}), rule(30, {1}, 50, {}, {}, {2})});

@@ -1,6 +1,7 @@
 // Selecting, levelling up and gathering buildings of the real city map (toolkit nodes,
 // building tables) from real Lua city (6) and UI (0) spaces.
 #include "ui/UITables.h"
+#include "support/TableRows.h"
 
 #include "config/codec/WriteArchive.h"
 #include "config/economy.h"
@@ -38,15 +39,6 @@ Config::ConsumeItem goldCost(int32_t amount)
     c.key.key = 3;
     c.amount = amount;
     return c;
-}
-
-Config::AwardItem craftAward(uint16_t craft)
-{
-    Config::AwardItem a;
-    a.key.kind = Config::AWARD_CRAFT;
-    a.key.body.craft = craft;
-    a.count = 1;
-    return a;
 }
 
 const char* kSkeleton = R"(<skeleton>
@@ -94,7 +86,7 @@ protected:
         rows<Config::ProduceOccupyTypeInfo>("ProduceOccupyTypeInfo.dat", {{1, {1}, {}, {}, 0}});
         rows<Config::DemandGroupInfo>("DemandGroupInfo.dat", {{60, "lv1", {craftLevel(5, 1)}}});
         rows<Config::ConsumeGroupInfo>("ConsumeGroupInfo.dat", {{30, "gold", {goldCost(100)}}});
-        rows<Config::AwardGroupInfo>("AwardGroupInfo.dat", {{1, "up", {craftAward(5)}}});
+        rows<Config::AwardGroupInfo>("AwardGroupInfo.dat", {{1, "up", {awardRow(Config::AWARD_CRAFT, 5)}}});
         rows<Config::AwardPoolInfo>("AwardPoolInfo.dat", {{1, 0, {{{{1, 1}}}}}});
         rows<Config::AwardTableInfo>("AwardTableInfo.dat", {{1, "up", {{1, 1}}}});
         Config::ProduceRuleInfo levelUp;

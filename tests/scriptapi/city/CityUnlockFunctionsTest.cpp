@@ -1,6 +1,7 @@
 // What a building is, produces and unlocks at its next level, from real Lua spaces
 // over tables written by the table writer and the real property and production modules.
 #include "../economy/EconomyFixture.h"
+#include "support/TableRows.h"
 
 #include "config/buildings.h"
 #include "config/economy.h"
@@ -9,26 +10,6 @@
 using namespace econtest;
 
 namespace {
-
-Config::AwardItem award(uint8_t kind, uint16_t id)
-{
-    Config::AwardItem a;
-    a.key.kind = kind;
-    if (kind == Config::AWARD_FUND)
-        a.key.body.fund = id;
-    else
-        a.key.body.craft = id;
-    a.count = 1;
-    return a;
-}
-
-Config::CraftInfo craftRow(uint32_t id, uint32_t buildingType)
-{
-    Config::CraftInfo c;
-    c.id = id;
-    c.buildingType = buildingType;
-    return c;
-}
 
 Config::buildingInfo buildingRow(uint32_t id, uint32_t description, std::vector<uint32_t> types = {})
 {
@@ -90,8 +71,8 @@ protected:
              {130, "occupy", {craftAt(30, 1)}}});
         write<Config::ProduceOccupyTypeInfo>("ProduceOccupyTypeInfo.dat", {{1, {1}, {130}, {}, 0}});
         write<Config::AwardGroupInfo>("AwardGroupInfo.dat",
-                                      {{1, "funds", {award(Config::AWARD_FUND, 3), award(Config::AWARD_FUND, 7)}},
-                                       {2, "mixed", {award(Config::AWARD_FUND, 3), award(Config::AWARD_CRAFT, 21)}}});
+                                      {{1, "funds", {awardRow(Config::AWARD_FUND, 3), awardRow(Config::AWARD_FUND, 7)}},
+                                       {2, "mixed", {awardRow(Config::AWARD_FUND, 3), awardRow(Config::AWARD_CRAFT, 21)}}});
         write<Config::AwardPoolInfo>("AwardPoolInfo.dat", {{1, 0, {{{{1, 1}}}}}, {2, 0, {{{{1, 2}}}}}});
         write<Config::AwardTableInfo>("AwardTableInfo.dat", {{1, "funds", {{1, 1}}}, {2, "mixed", {{1, 2}}}});
         std::vector<Config::ProduceRuleInfo> rules;

@@ -1,6 +1,7 @@
 // Production-line functions from real Lua spaces over the real production and
 // property modules.
 #include "EconomyFixture.h"
+#include "support/TableRows.h"
 
 #include "config/items.h"
 #include "scriptapi/economy/ProduceRuleScan.h"
@@ -8,20 +9,6 @@
 using namespace econtest;
 
 namespace {
-
-Config::AwardItem award(uint8_t kind, uint32_t id, uint32_t count)
-{
-    Config::AwardItem a;
-    a.key.kind = kind;
-    switch (kind) {
-    case Config::AWARD_FUND: a.key.body.fund = uint16_t(id); break;
-    case Config::AWARD_CRAFT: a.key.body.craft = uint16_t(id); break;
-    case Config::AWARD_COOLDOWN: a.key.body.cooldown = id; break;
-    default: a.key.body.value = id; break;
-    }
-    a.count = count;
-    return a;
-}
 
 // Rule 10 levels craft 5 up from level 2 (1 h 2 min 5 s) with cooldowns 1 and 2 and
 // costs in groups 30 (fund 3 twice, fund 7, cooldown 3) and 31 (fund 3); it awards
@@ -50,9 +37,9 @@ protected:
             "ConsumeGroupInfo.dat",
             {{30, "a", {cost(0, 3, 40), cost(0, 7, 5), cost(0, 3, 30), cost(1, 3, 1)}}, {31, "b", {cost(0, 3, 100)}}});
         write<Config::AwardGroupInfo>("AwardGroupInfo.dat",
-                                      {{1, "up", {award(Config::AWARD_FUND, 7, 20), award(Config::AWARD_CRAFT, 5, 1)}},
-                                       {2, "cd", {award(Config::AWARD_COOLDOWN, 4, 60)}},
-                                       {3, "new", {award(Config::AWARD_CRAFT, 5, 1)}}});
+                                      {{1, "up", {awardRow(Config::AWARD_FUND, 7, 20), awardRow(Config::AWARD_CRAFT, 5, 1)}},
+                                       {2, "cd", {awardRow(Config::AWARD_COOLDOWN, 4, 60)}},
+                                       {3, "new", {awardRow(Config::AWARD_CRAFT, 5, 1)}}});
         write<Config::AwardPoolInfo>("AwardPoolInfo.dat",
                                      {{1, 0, {{{{1, 1}, {1, 77}}}}}, {2, 0, {{{{1, 2}}}}}, {3, 0, {{{{1, 3}}}}}});
         write<Config::AwardTableInfo>("AwardTableInfo.dat", {{1, "up", {{1, 1}, {1, 2}}}, {3, "new", {{1, 3}}}});

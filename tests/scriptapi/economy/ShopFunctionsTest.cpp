@@ -1,6 +1,7 @@
 // Shop, commodity and black-market functions from real Lua spaces over the real
 // production and property modules.
 #include "EconomyFixture.h"
+#include "support/TableRows.h"
 
 #include <random>
 
@@ -10,24 +11,6 @@
 using namespace econtest;
 
 namespace {
-
-Config::AwardItem craftAward(uint16_t craft)
-{
-    Config::AwardItem a;
-    a.key.kind = Config::AWARD_CRAFT;
-    a.key.body.craft = craft;
-    a.count = 1;
-    return a;
-}
-
-Config::CraftInfo craftOf(uint32_t id, uint32_t buildingType, uint32_t nameText = 0)
-{
-    Config::CraftInfo c;
-    c.id = id;
-    c.name = nameText;
-    c.buildingType = buildingType;
-    return c;
-}
 
 // Building 500 (type 50) has crafts 1, 2, 3, built by rules 101, 102, 103: 102 needs
 // craft 9 at level 5, 101 and 102 cost fund 3, 103 costs nothing (consume group 33 is
@@ -45,9 +28,9 @@ protected:
         write<Config::ProduceLineTypeInfo>("ProduceLineTypeInfo.dat", {{1, 311}});
         write<Config::ProduceOccupyTypeInfo>("ProduceOccupyTypeInfo.dat", {{1, {1}, {}, {}, 0}});
         write<Config::BuildingTypeInfo>("BuildingTypeInfo.dat", {{50, 500}, {60, 600}, {70, 700}, {80, 800}});
-        write<Config::CraftInfo>("CraftInfo.dat", {craftOf(1, 50), craftOf(2, 50), craftOf(3, 50), craftOf(4, 60),
-                                                   craftOf(9, 0, 900), craftOf(11, 70), craftOf(12, 70),
-                                                   craftOf(13, 80), craftOf(14, 80)});
+        write<Config::CraftInfo>("CraftInfo.dat", {craftRow(1, 50), craftRow(2, 50), craftRow(3, 50), craftRow(4, 60),
+                                                   craftRow(9, 0, 900), craftRow(11, 70), craftRow(12, 70),
+                                                   craftRow(13, 80), craftRow(14, 80)});
         std::vector<Config::DemandGroupInfo> demands;
         std::vector<Config::AwardGroupInfo> awards;
         std::vector<Config::AwardPoolInfo> pools;
@@ -58,7 +41,7 @@ protected:
             uint32_t id = 100 + craft;
             more.insert(more.begin(), demand(1, craft, 0, 0));
             demands.push_back({id, "d", more});
-            awards.push_back({id, "a", {craftAward(craft)}});
+            awards.push_back({id, "a", {awardRow(Config::AWARD_CRAFT, craft)}});
             pools.push_back({id, 0, {{{{1, id}}}}});
             awardTables.push_back({id, "t", {{1, id}}});
             Config::ProduceRuleInfo r = rule(id, {1}, 90, {id}, std::move(costs), {id}, std::move(cooldowns));
