@@ -3,30 +3,23 @@
 // same finished-flag lookups. Goal: within 2x.
 #include <benchmark/benchmark.h>
 
-#include <lua.hpp>
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include "config/campaign.h"
-#include "config/codec/WriteArchive.h"
 #include "modules/others/Quest_Set.h"
+#include "support/BenchTables.h"
+#include "support/LuaChunk.h"
 #include "support/SideBySide.h"
 
 int l_GetLastChapterLevel(lua_State* L);
 
 namespace {
 
-constexpr uint32_t kChapters = 50, kLevels = 20;
+using benchsupport::loadRows;
 
-template <class R, class T> void loadRows(const std::vector<T>& rows)
-{
-    R* reader = Tarvik::Module<R>::create();
-    std::string bytes = Config::Codec::writeTable(rows);
-    reader->clearData();
-    reader->load(bytes.data(), bytes.size(), R::FileName);
-}
+constexpr uint32_t kChapters = 50, kLevels = 20;
 
 // Level c * 100 + l of chapter c, finished under quest of the same number.
 void setUpCampaign(std::map<Config::QuestAchievementKey, uint32_t>& finished)
@@ -73,21 +66,9 @@ void BM_GetLastChapterLevel(benchmark::State& state)
 {
     std::map<Config::QuestAchievementKey, uint32_t> finished;
     setUpCampaign(finished);
-    lua_State* L = luaL_newstate();
-    lua_pushcfunction(L, &l_GetLastChapterLevel);
-    lua_setglobal(L, "GetLastChapterLevel");
-    luaL_loadstring(L, "return GetLastChapterLevel()");
-    int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
+    benchsupport::LuaChunk call(&l_GetLastChapterLevel, "GetLastChapterLevel", "return GetLastChapterLevel()");
     benchsupport::sideBySide(
-        state,
-        [&] {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-            lua_pcall(L, 0, 1, 0);
-            benchmark::DoNotOptimize(lua_tonumber(L, -1));
-            lua_pop(L, 1);
-        },
-        [&] { benchmark::DoNotOptimize(bareLastLevel(finished)); }, 2.0);
-    lua_close(L);
+        state, [&] { call.run(); }, [&] { benchmark::DoNotOptimize(bareLastLevel(finished)); }, 2.0);
     Quest_Set::getInstance()->init();
 }
 BENCHMARK(BM_GetLastChapterLevel)->UseManualTime()->Unit(benchmark::kMicrosecond);

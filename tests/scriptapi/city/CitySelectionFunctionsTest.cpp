@@ -9,7 +9,9 @@
 #include "config/items.h"
 #include "config/production.h"
 #include "modules/frame/ProtoIds.h"
+#include "config/texts.h"
 #include "modules/others/City_Set.h"
+#include "modules/others/Hint_Set.h"
 #include "modules/others/Produce_Set.h"
 #include "modules/property/PlayerServices.h"
 #include "modules/property/Property_Set.h"
@@ -79,9 +81,20 @@ protected:
 [72,0,1,"","",[[50,"grass0"]],[],[]]
 )");
         table("BuildingTypeInfo.dat", "[60,70]\n[61,71]\n[62,72]");
-        table("CraftInfo.dat", "[5,0,0,60,0,[],0]\n[6,0,0,61,0,[],0]\n[7,0,0,62,0,[],0]\n[8,0,0,62,0,[],0]");
-        rows<Config::FundTypeInfo>("FundTypeInfo.dat", {modtest::fundType(3)});
-        rows<Config::RolePropertyInfo>("RolePropertyInfo.dat", {{311, 4}});
+        table("CraftInfo.dat", "[5,0,0,60,0,[],0]\n[6,0,0,61,0,[[0,[]],[0,[[306,1,0]]]],0]\n[7,0,0,62,0,[],0]\n"
+                              "[8,0,0,62,0,[],0]");
+        // Craft 6 charges fund 20 (shown by the "alpha" icon), gathered into fund 3
+        // ("Gold", up to property 304) by conversion rule 40.
+        Config::FundTypeInfo gold = modtest::fundType(3, 0, 304), stored = modtest::fundType(20, 0, 305);
+        gold.name = 700;
+        stored.resources = {{1, ClientString("alpha")}, {2, ClientString("alpha")}};
+        rows<Config::FundTypeInfo>("FundTypeInfo.dat", {gold, stored});
+        rows<Config::FundChargingInfo>("FundChargingInfo.dat", {{20, 306}});
+        rows<Config::FundConvertInfo>("FundConvertInfo.dat", {{40, 20, 3, 0, 0, 0, 0}});
+        rows<Config::StringTableInfo>("StringTableInfo.dat",
+                                      {{700, {ClientString("Gold")}}, {710, {ClientString("#$1 is full")}}});
+        rows<Config::ClientHintInfo>("ClientHintInfo.dat", {{1, ClientString("Error_002"), 710, {3}}});
+        rows<Config::RolePropertyInfo>("RolePropertyInfo.dat", {{304, 100}, {305, 1000}, {311, 4}});
         rows<Config::ProduceLineTypeInfo>("ProduceLineTypeInfo.dat", {{1, 311}});
         rows<Config::ProduceOccupyTypeInfo>("ProduceOccupyTypeInfo.dat", {{1, {1}, {}, {}, 0}});
         rows<Config::DemandGroupInfo>("DemandGroupInfo.dat", {{60, "lv1", {craftLevel(5, 1)}}});
@@ -251,4 +264,19 @@ TEST_F(CitySelectionFunctions, LevelUpStatesAndTheSelectedBuildingsLevelUp)
     EXPECT_EQ("4", eval(uiSpace, "GetCraftBuildingState(5)"));
     run(citySpace, "SelectBuilding(5)");
     EXPECT_EQ("4", eval(citySpace, "GetCurBuildingState()"));
+}
+
+TEST_F(CitySelectionFunctions, GatheringConvertsTheStoredFundOrNamesTheFullOne)
+{
+    run(uiSpace, "GatherCraftFund(5) GatherCraftFund(99)"); // nothing stored there
+    EXPECT_TRUE(seams->net.sent.empty());
+    run(citySpace, "GatherCraftFund(6)");
+    ASSERT_EQ(std::vector<uint16_t>{Proto::CZ_CONVERTFUNDBYRULE_REQ}, seams->net.ids());
+    EXPECT_EQ((Bytes{40, 0, 0, 0, 1, 0, 0, 0, 100, 0, 0, 0, 0}), seams->net.sent[0].payload); // up to the bound
+    seams->net.sent.clear();
+
+    fund(3, 100);
+    run(citySpace, "GatherCraftFund(6)");
+    EXPECT_TRUE(seams->net.sent.empty());
+    EXPECT_EQ("Gold is full", Hint_Set::getInstance()->getHintText());
 }

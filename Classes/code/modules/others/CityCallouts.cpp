@@ -420,7 +420,8 @@ void City_Set::City_Set_gatherCraftFund(int craftId)
 void City_Set::City_Set_quiraGatherCraftFund(int craftId)
 {
     BuildingInfo* b = record(craftId);
-    if (!b)
+    // A building that stores no fund has no conversion rule to ask for.
+    if (!b || b->convertRule < 0)
         return;
     int gained = 0;
     if (property().Property_Set_isFundFull(b->sourceFund, gained)) {

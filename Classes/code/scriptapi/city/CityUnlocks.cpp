@@ -6,7 +6,6 @@
 #include "config/groups.h"
 #include "config/production.h"
 #include "modules/property/Property_Set.h"
-#include "scriptapi/economy/ProduceRuleScan.h"
 
 namespace {
 
@@ -28,7 +27,10 @@ bool namesCraft(const Config::DemandItem& d, int craft)
 }
 
 // Of one rule's craft demands: the lowest level of the last naming the craft (c) and
-// the craft of the last with the range 0 to 0 (d, the building the rule builds); -1 for none.
+// the craft of the last with the range 0 to 0 (d, the building the rule builds); -1 for
+// none. A rule kept with 0 <= c <= next always passes the rule scan's candidate test
+// (a demand for the craft reaching 0..next, listProducesDemandByCraft), so the rules
+// are walked once instead of listed first and scanned again.
 void scanCraftDemands(const Config::ProduceRuleInfo& rule, int craft, int64_t& c, int64_t& d)
 {
     c = d = -1;
@@ -102,13 +104,13 @@ std::vector<UnlockBuildingInfo> lvupUnlockBuildingInfo(int craft)
     const int next = nextLevelOf(craft);
     if (next < 0)
         return out;
+    ProduceRuleInfoReader* rules = reader<ProduceRuleInfoReader>();
+    if (rules == nullptr)
+        return out;
     std::map<int, UnlockBuildingInfo> byBuilding;
-    for (int ruleId : listProducesDemandByCraft(static_cast<uint16_t>(craft), 0, static_cast<uint32_t>(next))) {
-        const Config::ProduceRuleInfo* rule = findIn<ProduceRuleInfoReader>(static_cast<uint32_t>(ruleId));
-        if (rule == nullptr)
-            continue;
+    for (const Config::ProduceRuleInfo& rule : rules->records()) {
         int64_t c = -1, d = -1;
-        scanCraftDemands(*rule, craft, c, d);
+        scanCraftDemands(rule, craft, c, d);
         if (c < 0 || c > next || d < 0)
             continue;
         const Config::buildingInfo* building = buildingOfCraft(static_cast<int>(d));
