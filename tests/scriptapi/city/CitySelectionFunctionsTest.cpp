@@ -43,14 +43,6 @@ Config::ConsumeItem goldCost(int32_t amount)
     return c;
 }
 
-const char* kSkeleton = R"(<skeleton>
- <TextureAtlas><SubTexture name="body" pX="20" pY="20" width="40" height="40"/></TextureAtlas>
- <armatures><armature name="house"><b name="body" bi="body" x="0" y="0" z="0"/></armature></armatures>
- <animations><animation name="house">
-  <mov name="idle" dr="10" to="2" drTW="10" lp="1"><b name="body"><f x="0" dr="10"/></b></mov>
- </animation></animations>
-</skeleton>)";
-
 // Crafts 5, 6 and 7 are buildings 70, 71 and 72 (footprint 1). Craft 5 levels up from
 // level 1 by rule 10, which costs 100 of fund 3; craft 6 has no level-up rule.
 class CitySelectionFunctions : public uitest::UITablesTest {
@@ -64,7 +56,7 @@ protected:
         setCityNodes(&nodes);
         for (const char* png : {"alpha", "tile00", "grass0", "bar", "barbg"})
             tmp.write(std::string("ui/") + png + ".png", uitest::pngHeader(40, 20));
-        tmp.write("char/house/house.xml", kSkeleton);
+        tmp.write("char/house/house.xml", uitest::kHouseSkeleton);
         tmp.write("char/house/house__80.plist", uitest::kBodyAtlas);
         tmp.write("char/house/house__80.pn_", uitest::pngHeader(64, 64));
         table("UIStyle.dat", R"(
@@ -127,6 +119,7 @@ protected:
     {
         city->City_Set_clearAll();
         Tarvik::Singleton<City_Set>::destroy();
+        Tarvik::Singleton<Hint_Set>::destroy(); // the gather hint's text
         setCityNodes(nullptr);
         Config::setServices(nullptr);
         seams.reset();
