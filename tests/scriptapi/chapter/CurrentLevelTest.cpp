@@ -3,6 +3,8 @@
 // challenge at a time.
 #include "formation/FormationSpaces.h"
 
+#include "framework/net/support/GatewayLink.h"
+
 #include "config/campaign.h"
 #include "config/cards/stars.h"
 #include "config/templates.h"
@@ -119,4 +121,37 @@ end
     EXPECT_EQ(eval(scramble, "seen"), "4:12:77:Grunt 6:30:0: ");
     EXPECT_EQ(seen(), "") << "a raid's units are not the chapter's";
     EXPECT_EQ(number(scramble, "GetCurLevel()"), 0);
+}
+
+// Over a real gateway link on loopback the simulator decodes the submitted
+// formation and the one challenge of two attacks.
+TEST_F(CurrentLevel, TheAttackCrossesARealGatewayLink)
+{
+    reportTypeFive();
+    ASSERT_EQ(run(card, "SetCurChapterLevel(301)\nBeginFormation(5, 1)"), "");
+    nettest::GatewayLink link;
+    ASSERT_TRUE(link.connect());
+    Tarvik::Module<NetMessage>::m_instance = &link.net;
+    // A last message after the attacks: once it is in, everything before it is.
+    ASSERT_EQ(run(card, "AttackCurChapterLevel()\nAttackCurChapterLevel()\nSetUseFormation(2, 5)"), "");
+    auto ids = [&] {
+        std::vector<uint16_t> out;
+        for (const auto& r : link.sim.received())
+            if (r.id == Proto::CZ_RESETFORMATION_REQ || r.id == Proto::CZ_CHALLENGECHAPTER_REQ) out.push_back(r.id);
+        return out;
+    };
+    auto lastIn = [&] {
+        for (const auto& r : link.sim.received())
+            if (r.id == Proto::CZ_PLAYERCHANGEFUNDVALUE_NTF) return true;
+        return false;
+    };
+    EXPECT_TRUE(link.pumpUntil(lastIn));
+    Tarvik::Module<NetMessage>::m_instance = &seams->net;
+    EXPECT_EQ(ids(), (std::vector<uint16_t>{Proto::CZ_RESETFORMATION_REQ, Proto::CZ_CHALLENGECHAPTER_REQ,
+                                            Proto::CZ_RESETFORMATION_REQ}));
+    for (const auto& r : link.sim.received()) {
+        if (r.id == Proto::CZ_CHALLENGECHAPTER_REQ) {
+            EXPECT_EQ(r.payload, Bytes(Wire().u32(301).u8(0)));
+        }
+    }
 }
