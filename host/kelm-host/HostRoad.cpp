@@ -7,7 +7,8 @@ HostRoad::HostRoad(bool loginLayer)
     for (const char* name : {"launch", "install", "patch check", "login screen"})
         m_steps.push_back(Step{name, true, false, 0, std::string()});
     for (const char* name : {"account login", "server list", "connect", "role select", "enter game", "data loaded",
-                             "role state", "line completed", "chat message", "ranking listed"})
+                             "role state", "line completed", "city entered", "battle replayed",
+                             "chat message", "ranking listed"})
         m_steps.push_back(Step{name, loginLayer, false, 0, std::string()});
 }
 
@@ -25,7 +26,7 @@ void HostRoad::reach(const std::string& name, uint32_t frame, const std::string&
     step->reached = true;
     step->frame = frame;
     step->note = note;
-    std::printf("kelm-host: step %-15s reached at frame %u%s%s\n", name.c_str(), frame, note.empty() ? "" : ": ",
+    std::printf("kelm-host: step %-17s reached at frame %u%s%s\n", name.c_str(), frame, note.empty() ? "" : ": ",
                 note.c_str());
     std::fflush(stdout);
 }
@@ -86,7 +87,7 @@ bool HostRoad::printSummary() const
     std::printf("kelm-host: summary of the road\n");
     for (const Step& s : m_steps) {
         const char* state = s.reached ? "reached" : (s.reachable ? "MISSED" : "not in this build");
-        std::printf("  %-15s %s", s.name.c_str(), state);
+        std::printf("  %-17s %s", s.name.c_str(), state);
         if (s.reached) std::printf(" (frame %u)", s.frame);
         std::printf("\n");
     }

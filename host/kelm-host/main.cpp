@@ -33,8 +33,10 @@
 #include "jni/bridge/JavaCalls.h"
 #include "jni/bridge/JavaNative.h"
 #include "jni/bridge/JavaSide.h"
+#include "modules/battle/Competition_Set.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/login/Login_Set.h"
+#include "modules/others/City_Set.h"
 #include "jni/entry/BridgeLaunchHost.h"
 #include "script/controller/CLuaController.h"
 #include "script/space/QuiraSpace.h"
@@ -45,6 +47,7 @@
 #include "shell/patch/PatchAsynManager.h"
 #include "shell/world/LoskarWorld.h"
 #include "shell/world/WorldLinks.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -267,6 +270,21 @@ private:
     void watchWalk(HostRoad& road, uint32_t frame, const EventWatch& events)
     {
         if (!road.reached("data loaded")) return;
+        City_Set* city = City_Set::getInstance();
+        const BuildingInfo* building = city->building(kSampleCraft);
+        if (city->isActive() && building)
+            road.reach("city entered", frame,
+                       "craft " + std::to_string(kSampleCraft) + " drawn at level " + std::to_string(building->level) +
+                           " in cell (" + std::to_string(building->i) + ", " + std::to_string(building->j) + ")");
+        if (events.seen(Ev::CompetitionOver)) {
+            const std::string read = scriptGlobal(Space::BATTLE, "battle_won");
+            const bool won = Competition_Set::getInstance()->Competition_Set_getSelfIsWin();
+            if (!read.empty())
+                road.reach("battle replayed", frame,
+                           std::string(won && read == "true" ? "won" : "lost") + " (the battle script read " + read +
+                               "), " + scriptGlobal(Space::CARD, "enemy_units") + " enemy unit(s) placed, " +
+                               std::to_string(battleUnitsDrawn()) + " unit armature(s) drawn");
+        }
         if (events.seen(Ev::ReceiveChatMessage)) {
             const std::string sent = scriptGlobal(Space::CHAT, "chat_sent");
             const std::string back = scriptGlobal(Space::CHAT, "chat_read_back");
@@ -277,6 +295,15 @@ private:
             const std::string first = scriptGlobal(Space::RANKING, "rank_first");
             if (!first.empty()) road.reach("ranking listed", frame, "first entry " + first);
         }
+    }
+    // The sample craft and the effect script's unit nodes.
+    static constexpr int kSampleCraft = 29;
+    static int battleUnitsDrawn()
+    {
+        int drawn = 0;
+        for (const char* name : {"battle_unit_1", "battle_unit_2"})
+            drawn += UIManager::getInstance()->armatureOf(name) != nullptr ? 1 : 0;
+        return drawn;
     }
     bool late() const { return std::chrono::duration<double>(Clock::now() - m_since).count() > kGraceSeconds; }
     bool m_askedLogin = false, m_selected = false, m_loggedIn = false;

@@ -2,12 +2,10 @@
 -- game. The channel login itself is the Java side's; once its server list is
 -- in, pick the first server, and log in once the gateway session is open. A
 -- new account gets a role. The role is then selected and the game entered by
--- the login module; once the game's data is loaded the walk goes on in the UI
--- spaces (module events come here with no task group open, so the UI work
--- starts in a UI trigger).
-
--- The UI messages of the walk, in its order.
-WALK_CHAT = 700
+-- the login module. Once the game's data is loaded (1040) and the due
+-- level-up has completed, the walk goes on from the city space (city.lua);
+-- each step hands over to the next with a UI message: 500 and 510 the city,
+-- 600 the chapter battle, 700 the chat, 800 the ranking.
 
 function always() return true end
 
@@ -29,14 +27,8 @@ function noRole_Actions()
   CreatePlayer("Hero")
 end
 
-loaded_Conditions = always
-function loaded_Actions()
-  SendMessageToUI(WALK_CHAT, {})
-end
-
 function main()
   TriggerRegisterEvLoadingServerListFinishedEvent("serverlist", "ev_serverlist")
   TriggerRegisterEvServerConnectEvent("connected", "ev_connected")
   TriggerRegisterEvCreatePlayerEvent("noRole", "ev_noRole")
-  TriggerRegisterEvSucceedLoadDataEvent("loaded", "ev_loaded")
 end
