@@ -276,8 +276,9 @@ TEST_F(PlayerCatalogueTest, OtherPlayersFromTheSocialModule)
     EXPECT_EQ(seams->net.sent[0].payload, Bytes(Wire().u32(42).u8(2).u16(3).u16(3).u8(1).u16(7)))
         << "the lists go as 16-bit ids";
     // 232: code, player, nickname, crafts {id, level}, funds {id, amount}
-    ASSERT_TRUE(inject(232, Wire().u16(0).u32(42).str("Ann").u8(2).u16(3).u16(5).u16(3).u16(9).u8(1).u16(7).u32(1200)));
+    ASSERT_TRUE(inject(232, Wire().u16(0).u32(42).str("Ann").u8(3).u16(3).u16(5).u16(3).u16(9).u16(4).u16(0xFFFE).u8(1).u16(7).u32(1200)));
     EXPECT_EQ(number(ui, "GetOccupyPlayerCraftPairs(3)"), 5) << "the first pair of the id";
+    EXPECT_EQ(number(ui, "GetOccupyPlayerCraftPairs(4)"), -2) << "levels are signed 16-bit";
     EXPECT_EQ(number(ui, "GetOccupyPlayerCraftPairs(65539)"), -1) << "16-bit ids never match 65536 and above";
     EXPECT_EQ(number(ui, "GetOccupyPlayerFundPairs(7)"), 1200);
     EXPECT_EQ(number(ui, "GetOccupyPlayerFundPairs(8)"), -1);

@@ -36,10 +36,12 @@ void r_RequestOtherPlayerInfo(lua_State* L, const int& player, const std::vector
 QUIRA_API(RequestOtherPlayerInfo)
 
 // The pairs' ids are 16 bits: 65536 and above never match.
+// The module keeps the wire's two level bytes unsigned; scripts read them signed.
 int r_GetOccupyPlayerCraftPairs(lua_State* L, const int& craft)
 {
     (void)L;
-    return social()->Social_Set_getOccupyPlayerCraftPairs(craft);
+    const int level = social()->Social_Set_getOccupyPlayerCraftPairs(craft);
+    return level < 0 ? level : static_cast<int16_t>(static_cast<uint16_t>(level));
 }
 QUIRA_API(GetOccupyPlayerCraftPairs)
 
