@@ -5,6 +5,7 @@
 
 #include "config/economy.h"
 #include "config/items.h"
+#include "modules/frame/ScriptEventSink.h"
 
 using namespace econtest;
 
@@ -161,10 +162,16 @@ TEST_F(CityProduceFunctions, StoredAndProducedFundsLevelsAndCooldowns)
 
 TEST_F(CityProduceFunctions, EventValuesOfFundUpdatesAndCityMessages)
 {
+    // Delivered by the program's own event sink to the city script's triggers.
+    ScriptEventSink::install();
     EXPECT_EQ(0, number(city, "getCurFundType()"));
+    ASSERT_EQ("", run(city, "seen = '' function f_Conditions() return true end "
+                            "function f_Actions() seen = seen .. getCurFundType() .. ';' end "
+                            "TriggerRegisterEvFundUpdateEvent('f', 'f7', 7) TriggerRegisterEvFundUpdateEvent('f', 'f3', 3)"));
     fund(7, 120);
+    fund(3, 5);
     Property_Set::getInstance()->update(0);
-    EXPECT_EQ(7, number(city, "getCurFundType()"));
+    EXPECT_EQ("3;7;", eval(city, "seen"));
     EXPECT_EQ(7, number(ui, "getCurFundType()")); // read later: the last one delivered
 
     EXPECT_EQ("0", eval(city, "#GetCityCustomEventParams()"));
