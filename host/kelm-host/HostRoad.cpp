@@ -7,7 +7,7 @@ HostRoad::HostRoad(bool loginLayer)
     for (const char* name : {"launch", "install", "patch check", "login screen"})
         m_steps.push_back(Step{name, true, false, 0, std::string()});
     for (const char* name : {"account login", "server list", "connect", "role select", "enter game", "data loaded",
-                             "role state", "line completed", "city entered", "battle replayed",
+                             "role state", "line completed", "city entered", "building upgraded", "battle replayed",
                              "chat message", "ranking listed"})
         m_steps.push_back(Step{name, loginLayer, false, 0, std::string()});
 }

@@ -37,6 +37,7 @@
 #include "modules/frame/GameEvents.h"
 #include "modules/login/Login_Set.h"
 #include "modules/others/City_Set.h"
+#include "modules/property/Property_Set.h"
 #include "jni/entry/BridgeLaunchHost.h"
 #include "script/controller/CLuaController.h"
 #include "script/space/QuiraSpace.h"
@@ -276,6 +277,10 @@ private:
             road.reach("city entered", frame,
                        "craft " + std::to_string(kSampleCraft) + " drawn at level " + std::to_string(building->level) +
                            " in cell (" + std::to_string(building->i) + ", " + std::to_string(building->j) + ")");
+        if (road.reached("city entered") && building && !building->hasBar && building->level == kUpgradedLevel &&
+            Property_Set::getInstance()->Property_Set_getCraftLv(kSampleCraft) == kUpgradedLevel)
+            road.reach("building upgraded", frame,
+                       "craft " + std::to_string(kSampleCraft) + " stands at level " + std::to_string(building->level));
         if (events.seen(Ev::CompetitionOver)) {
             const std::string read = scriptGlobal(Space::BATTLE, "battle_won");
             const bool won = Competition_Set::getInstance()->Competition_Set_getSelfIsWin();
@@ -296,8 +301,9 @@ private:
             if (!first.empty()) road.reach("ranking listed", frame, "first entry " + first);
         }
     }
-    // The sample craft and the effect script's unit nodes.
+    // The sample craft, its level after the walk's level-up, and the effect script's unit nodes.
     static constexpr int kSampleCraft = 29;
+    static constexpr int kUpgradedLevel = 5;
     static int battleUnitsDrawn()
     {
         int drawn = 0;
