@@ -25,3 +25,13 @@ int SkillGrowthTemplateInfoReader::getSkillGrowthTemplateFromSkillId(int skill)
     auto it = m_skillTemplates.find(skill);
     return it == m_skillTemplates.end() ? 0 : it->second;
 }
+
+bool SkillGrowthTemplateInfoReader::firstSkillOfLevel(int skillTemplate, int index, Config::CarryingSkillDesc& out)
+{
+    auto rec = skillTemplate >= 0 ? getItem(uint32_t(skillTemplate)) : nullptr;
+    if (!rec || index < 0 || size_t(index) >= rec->levels.size()) return false;
+    const std::vector<Config::CarryingSkillDesc>& pairs = rec->levels[size_t(index)].skills;
+    if (pairs.empty()) return false;
+    out = pairs.front();
+    return true;
+}

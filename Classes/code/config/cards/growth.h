@@ -158,6 +158,9 @@ public:
     int initial() override;
     // The template carrying the skill (the highest id when several do); 0 when none.
     int getSkillGrowthTemplateFromSkillId(int skill);
+    // The first {skill, level} pair of the template's skill level index (from
+    // 0); false when the template, the index or the pair is missing.
+    bool firstSkillOfLevel(int skillTemplate, int index, Config::CarryingSkillDesc& out);
 
 protected:
     void clearIndexes() override { m_skillTemplates.clear(); }

@@ -185,6 +185,24 @@ public:
     const char* Unit_Set_getRareResource(int rarity, int key);
     const char* Unit_Set_getRareName(int rarity);
 
+    // --- skills (Unit_SetSkills.cpp): texts are "" and numbers 0 for any missing link ---
+    // The text of the first pair of a skill growth template's level index; points
+    // into the description reader's buffer, valid until its next description.
+    static const char* describeSkillLevel(int skillTemplate, int index);
+    // The server parameter of that pair; empty when missing.
+    static Tarvik::TinyBinary skillLevelServerParam(int skillTemplate, int index, int param);
+    // Skill level index 1 of the phase's / the star's skill.
+    const char* Unit_Set_getCardSkillDescription(uint32_t card, int phase, int unused);
+    const char* Unit_Set_getCardSkillDescriptionByStar(uint32_t card, int star, int unused);
+    // At the owned card's skill level (faculty kind 5), plus one when next.
+    const char* Unit_Set_getCardSkillDescription(uint32_t card, bool next);
+    const char* Unit_Set_getCardSkillDescriptionByStar(uint32_t card, bool next);
+    // The phase skill's server parameter at the level of that faculty kind; empty when missing.
+    Tarvik::TinyBinary Unit_Set_getCardSkillServerParam(uint32_t card, int kind, int param) const;
+    // MP of the phase / the star skill at the owned card's skill level.
+    int Unit_Set_getCardMpConsume(uint32_t card) const;
+    int Unit_Set_getCardMpConsumeByStar(uint32_t card) const;
+
     // --- growth: experience over the card's growth rule ---
     // |T| - 1 of the card's level rule; -1 without trait, pair or rule.
     int Unit_Set_getCardMaxLevel(uint32_t card) const;
