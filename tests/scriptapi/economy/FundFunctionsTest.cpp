@@ -3,6 +3,8 @@
 #include "EconomyFixture.h"
 
 #include "config/buildings.h"
+#include "config/cards/calculation.h"
+#include "config/cards/growth.h"
 #include "modules/cards/CardRules.h"
 
 using namespace econtest;
@@ -158,4 +160,47 @@ TEST_F(FundFunctions, BuildingIdOfACraftLevel)
     EXPECT_EQ(0, number(ui, "GetCraftBuildingId(29)"));
     craftLevel(30, 1);
     EXPECT_EQ(0, number(ui, "GetCraftBuildingId(30)")); // no building type
+}
+
+TEST_F(FundFunctions, CraftLevelBonusOfACardAttribute)
+{
+    // f(x) = kind × x; template 40's attribute 0: 100 + f × 5000 / 10,000 over rule 50 (kind 3).
+    std::string path = m_dir + "/attributes.lua";
+    std::ofstream(path) << "function main() end\n"
+                           "function __attribute_functions_execute(kind, x, params) return kind * x end\n";
+    CLuaController::Register(QuiraSpaceBank::getInstance()->createSpace("formula", path.c_str(), 7, nullptr, false), 13,
+                             "formula", "");
+    Config::AttributeGrowthTemplateInfo growth;
+    growth.id = 40;
+    growth.rules[0] = {50, 0, 5000, 100};
+    write<Config::AttributeGrowthTemplateInfo>("AttributeGrowthTemplateInfo.dat", {growth});
+    Config::AttributeGrowthRuleInfo rule;
+    rule.id = 50;
+    rule.functions[0].id = 3;
+    write<Config::AttributeGrowthRuleInfo>("AttributeGrowthRuleInfo.dat", {rule});
+    // Card 12001001's tag sums property 307 through template 40; a tag without rule pairs adds nothing.
+    Config::CapsuleGrowthTagInfo tags;
+    tags.id = 12001001;
+    tags.categories.resize(2);
+    tags.categories[0].limit.attributeRules = {{40, 999}};
+    tags.categories[0].limit.roleProperties = {307, 304};
+    tags.categories[1].limit.roleProperties = {307};
+    write<Config::CapsuleGrowthTagInfo>("CapsuleGrowthTagInfo.dat", {tags});
+
+    struct Case {
+        const char* call;
+        int bonus;
+    } cases[] = {
+        {"29, 1, 12001001, 0, 0", 100 + 3 * 25 * 5000 / 10000}, // 307 gives 20, 304 gives 5
+        {"29, 99, 12001001, 7, 0", 100 + 3 * 40 * 5000 / 10000}, // the last level
+        {"29, -3, 12001001, 0, 0", 100 + 3 * 10 * 5000 / 10000}, // the first level
+        {"30, 0, 12001001, 0, 0", 0},                           // a level without effects
+        {"77, 1, 12001001, 0, 0", 0},                           // no such craft
+        {"29, 1, 13001001, 0, 0", 0},                           // no growth tags
+        {"29, 1, -12001001, 0, 0", 0},
+        {"29, 1, 12001001, 0, 17", 0},                          // no attribute 17
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.bonus, number(ui, std::string("GetCraftEffectAttribute(") + c.call + ")")) << c.call;
+    EXPECT_EQ(100 + 3 * 30 * 5000 / 10000, number(city, "GetCraftEffectAttribute(29, 2, 12001001, 0, 0)"));
 }

@@ -40,6 +40,7 @@ const QuiraApiTable& cardApiTable();
 const QuiraApiTable& cardCommonApiTable();
 const QuiraApiTable& cardTrainingApiTable();
 const QuiraApiTable& cardAbsorbApiTable();
+const QuiraApiTable& cardSkillApiTable();
 
 static_assert((QS_ALL & QS_FORMULA) == 0, "no script API function goes to the formula space");
 
@@ -57,7 +58,7 @@ const std::vector<QuiraApiTable>& scriptApiTables()
         chapterApiTable(),
         formationApiTable(),
         scrambleApiTable(), forceBattleApiTable(), friendApiTable(), campApiTable(),
-        cardApiTable(), cardCommonApiTable(), cardTrainingApiTable(), cardAbsorbApiTable(),
+        cardApiTable(), cardCommonApiTable(), cardTrainingApiTable(), cardAbsorbApiTable(), cardSkillApiTable(),
     };
     return tables;
 }

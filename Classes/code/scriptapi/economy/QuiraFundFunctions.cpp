@@ -313,6 +313,16 @@ int r_GetCraftBuildingId(lua_State* L, const int& craft)
 }
 QUIRA_API(GetCraftBuildingId)
 
+int r_GetCraftEffectAttribute(lua_State* L, const int& craft, const int& level, const int& card, const int& fourth,
+                              const int& attribute)
+{
+    (void)L;
+    // A negative card id is no card (key 0).
+    const uint32_t cardKey = card > 0 ? static_cast<uint32_t>(card) : 0;
+    return Unit_Set::getInstance()->Unit_Set_getCraftLvEffectedAttribute(craft, level, cardKey, fourth, attribute);
+}
+QUIRA_API(GetCraftEffectAttribute)
+
 namespace {
 constexpr QuiraSpaceMask kCity = qsType(0) | qsType(6);
 #define E(Name) {#Name, QS_ALL, &l_##Name}
@@ -344,6 +354,7 @@ const QuiraApiEntry kFundFunctions[] = {
     E(GetCraftFundAddNumberEx),
     E(GetCraftFundAddNumber),
     E(GetCraftBuildingId),
+    E(GetCraftEffectAttribute),
 };
 #undef E_CITY
 #undef E
