@@ -21,20 +21,11 @@ int l_GetCraftbuildingLvupUnlockBuildingInfo(lua_State* L);
 
 namespace {
 
+using benchsupport::craftDemand;
 using benchsupport::loadRows;
 
 constexpr uint32_t kRules = 2000, kBuilt = 50, kCraft = 5;
 constexpr int kLevel = 4; // the next level is 5
-
-Config::DemandItem craftDemand(uint32_t craft, uint32_t min, uint32_t max)
-{
-    Config::DemandItem d;
-    d.kind = Config::DEMAND_CRAFT;
-    d.slot1 = craft;
-    d.slot2 = min;
-    d.slot3 = max;
-    return d;
-}
 
 // Rule i needs craft 5 at level i % 10 and builds craft 1000 + i % 50 (building
 // 3000 + i % 50, through type 2000 + i % 50), with a fund demand beside.

@@ -18,6 +18,7 @@
 #include "config/shops.h"
 #include "modules/others/Produce_Set.h"
 #include "modules/property/Property_Set.h"
+#include "support/BenchTables.h"
 #include "support/SideBySide.h"
 
 int l_GetCraftTotoalEffectedProduceRuleList(lua_State* L);
@@ -25,28 +26,12 @@ int l_GetCommodityPrice(lua_State* L);
 
 namespace {
 
+using benchsupport::craftDemand;
+using benchsupport::loadRows;
+
 constexpr uint32_t kRules = 2000, kGroupsPerRule = 3, kItemsPerGroup = 5;
 constexpr uint32_t kCraft = 7;     // the craft the level query asks about, at level 4
 constexpr uint32_t kBuilding = 70; // its building has one craft per rule
-
-template <class R, class T> R* load(const std::vector<T>& rows)
-{
-    R* r = Tarvik::Module<R>::create();
-    std::string bytes = Config::Codec::writeTable(rows);
-    r->clearData();
-    r->load(bytes.data(), bytes.size(), R::FileName);
-    return r;
-}
-
-Config::DemandItem craftDemand(uint32_t craft, uint32_t min, uint32_t max)
-{
-    Config::DemandItem d;
-    d.kind = Config::DEMAND_CRAFT;
-    d.slot1 = craft;
-    d.slot2 = min;
-    d.slot3 = max;
-    return d;
-}
 
 // Rule r (ids 1..2000) builds craft 1000 + r (its first demand: that craft at level
 // 0) and demands crafts 1..5 at low levels; every 100th rule also demands craft 7 from
@@ -109,21 +94,21 @@ struct EconomyTables {
             craft.buildingType = 7;
             crafts.push_back(craft);
         }
-        load<DemandGroupInfoReader>(demands);
-        load<ConsumeGroupInfoReader>(costs);
-        load<AwardGroupInfoReader>(awards);
-        load<AwardPoolInfoReader>(pools);
-        load<AwardTableInfoReader>(awardTables);
-        load<ProduceRuleInfoReader>(rules);
-        load<CraftInfoReader>(crafts);
-        load<BuildingTypeInfoReader>(std::vector<Config::BuildingTypeInfo>{{7, kBuilding}});
-        load<FundTypeInfoReader>(std::vector<Config::FundTypeInfo>{});
-        load<RolePropertyInfoReader>(std::vector<Config::RolePropertyInfo>{});
+        loadRows<DemandGroupInfoReader>(demands);
+        loadRows<ConsumeGroupInfoReader>(costs);
+        loadRows<AwardGroupInfoReader>(awards);
+        loadRows<AwardPoolInfoReader>(pools);
+        loadRows<AwardTableInfoReader>(awardTables);
+        loadRows<ProduceRuleInfoReader>(rules);
+        loadRows<CraftInfoReader>(crafts);
+        loadRows<BuildingTypeInfoReader>(std::vector<Config::BuildingTypeInfo>{{7, kBuilding}});
+        loadRows<FundTypeInfoReader>(std::vector<Config::FundTypeInfo>{});
+        loadRows<RolePropertyInfoReader>(std::vector<Config::RolePropertyInfo>{});
         Config::commodityInfo commodity;
         commodity.id = 1;
         commodity.kind = Config::COMMODITY_BUILDING;
         commodity.target = kBuilding;
-        load<commodityInfoReader>(std::vector<Config::commodityInfo>{commodity});
+        loadRows<commodityInfoReader>(std::vector<Config::commodityInfo>{commodity});
         Produce_Set::getInstance()->init();
         std::vector<Proto::RoleCraftStatus> levels;
         for (uint16_t c = 1; c <= 7; ++c)
