@@ -7,7 +7,7 @@
 
 #include "config/codec/WriteArchive.h"
 #include "config/texts.h"
-#include "modules/others/Chat_Set.h"
+#include "modules/chat/Chat_Set.h"
 #include "support/SideBySide.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/campaign.h"
-#include "modules/others/Quest_Set.h"
+#include "modules/quest/Quest_Set.h"
 #include "support/BenchTables.h"
 #include "support/LuaChunk.h"
 #include "support/SideBySide.h"

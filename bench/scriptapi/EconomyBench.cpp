@@ -16,7 +16,7 @@
 #include "config/groups.h"
 #include "config/production.h"
 #include "config/shops.h"
-#include "modules/others/Produce_Set.h"
+#include "modules/produce/Produce_Set.h"
 #include "modules/property/Property_Set.h"
 #include "support/BenchTables.h"
 #include "support/SideBySide.h"

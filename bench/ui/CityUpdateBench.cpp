@@ -14,7 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/assets/SpriteFrame.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/City_Set.h"
+#include "modules/city/City_Set.h"
 #include "modules/property/Property_Set.h"
 #include "support/SideBySide.h"
 #include "ui/UIManager.h"

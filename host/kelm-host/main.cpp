@@ -36,7 +36,7 @@
 #include "modules/battle/Competition_Set.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/City_Set.h"
+#include "modules/city/City_Set.h"
 #include "modules/property/Property_Set.h"
 #include "jni/entry/BridgeLaunchHost.h"
 #include "script/controller/CLuaController.h"

@@ -6,7 +6,7 @@
 #include "config/global.h"
 #include "config/texts.h"
 #include "framework/time/Clock.h"
-#include "modules/others/Chat_Set.h"
+#include "modules/chat/Chat_Set.h"
 #include "support/LogFiles.h"
 #include "support/ModuleFixture.h"
 

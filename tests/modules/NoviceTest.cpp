@@ -3,7 +3,7 @@
 
 
 #include "config/novice.h"
-#include "modules/others/Novice_Set.h"
+#include "modules/tutorial/Novice_Set.h"
 #include "support/LogFiles.h"
 #include "support/ModuleFixture.h"
 

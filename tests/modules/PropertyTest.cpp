@@ -5,7 +5,7 @@
 #include "config/groups.h"
 #include "config/texts.h"
 #include "modules/frame/ResultCodes.h"
-#include "modules/others/Quest_Set.h"
+#include "modules/quest/Quest_Set.h"
 #include "modules/property/PlayerServices.h"
 #include "modules/property/Property_Set.h"
 #include "support/ModuleFixture.h"

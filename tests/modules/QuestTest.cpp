@@ -4,7 +4,7 @@
 #include "config/codec/WriteArchive.h"
 #include "config/texts.h"
 #include "modules/frame/ResultCodes.h"
-#include "modules/others/Quest_Set.h"
+#include "modules/quest/Quest_Set.h"
 #include "support/ModuleFixture.h"
 
 using namespace modtest;

@@ -3,7 +3,7 @@
 
 #include "modules/frame/ProtoIds.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/Ranking_Set.h"
+#include "modules/ranking/Ranking_Set.h"
 #include "support/SocialSupport.h"
 
 using namespace modtest;

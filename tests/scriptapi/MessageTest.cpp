@@ -2,7 +2,7 @@
 #include "support/ScriptSink.h"
 
 #include "modules/login/Login_Set.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "ui/UIManager.h"
 
 namespace {

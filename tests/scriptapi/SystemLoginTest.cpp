@@ -8,7 +8,7 @@
 #include "modules/frame/ProtectedStore.h"
 #include "modules/frame/UserDefaults.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/Engage_Set.h"
+#include "modules/engage/Engage_Set.h"
 #include "modules/support/ModuleFixture.h"
 #include "scriptapi/system/ForceLog.h"
 

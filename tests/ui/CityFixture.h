@@ -9,7 +9,7 @@
 #include "armature/ConnectionData.h"
 #include "engine/Touch.h"
 #include "modules/frame/GameEvents.h"
-#include "modules/others/City_Set.h"
+#include "modules/city/City_Set.h"
 #include "modules/property/Property_Set.h"
 #include "ui/city/CityNodeOps.h"
 #include "ui/views/JXPVCityView.h"

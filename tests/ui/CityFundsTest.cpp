@@ -9,7 +9,7 @@
 
 #include "framework/net/support/GatewayLink.h"
 #include "modules/frame/ProtoIds.h"
-#include "modules/others/Hint_Set.h"
+#include "modules/tutorial/Hint_Set.h"
 #include "ui/widgets/JXButton.h"
 #include "ui/widgets/JXLabelTTF.h"
 

@@ -29,7 +29,7 @@
 #include "modules/frame/GameModules.h"
 #include "modules/frame/JavaSideCalls.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/Chat_Set.h"
+#include "modules/chat/Chat_Set.h"
 #include "modules/property/Property_Set.h"
 
 namespace {

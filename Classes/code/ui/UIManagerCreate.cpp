@@ -10,7 +10,7 @@
 #include "engine/render/RenderTexture.h"
 #include "framework/service/Module.h"
 #include "ui/UIFactories.h"
-#include "modules/others/City_Set.h"
+#include "modules/city/City_Set.h"
 #include "ui/UIManager.h"
 #include "ui/input/JXRZTextFieldTTFWithCursor.h"
 #include "ui/views/JXPVCityView.h"

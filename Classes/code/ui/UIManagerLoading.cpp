@@ -8,7 +8,7 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/assets/SpriteFrame.h"
 #include "engine/assets/Texture.h"
-#include "modules/others/City_Set.h"
+#include "modules/city/City_Set.h"
 #include "script/task/DelayTaskGroupManage.h"
 #include "script/timer/KDTimer_Set.h"
 #include "ui/UIFactories.h"

@@ -9,7 +9,7 @@
 #include "config/skills.h"
 #include "modules/battle/Competition_Set.h"
 #include "modules/battle/ConfigCompetitionTables.h"
-#include "modules/others/Quest_Set.h"
+#include "modules/quest/Quest_Set.h"
 #include "support/LoginLink.h"
 #include "support/ModuleTables.h"
 

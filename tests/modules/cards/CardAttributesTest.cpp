@@ -8,7 +8,7 @@
 
 #include "config/economy.h"
 #include "modules/frame/ModuleScriptSide.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "support/CardTables.h"
 #include "support/ModuleFixture.h"
 #include "support/ScriptSpaces.h"

@@ -4,8 +4,8 @@
 
 #include "config/cards/training.h"
 #include "modules/frame/GameEvents.h"
-#include "modules/others/Quest_Set.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/quest/Quest_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "support/CardTables.h"
 #include "support/ModuleFixture.h"
 

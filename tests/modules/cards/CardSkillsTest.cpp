@@ -6,9 +6,9 @@
 #include <string>
 
 #include "config/ConfigHost.h"
-#include "modules/cards/ModuleTableServices.h"
+#include "modules/frame/ModuleTableServices.h"
 #include "modules/frame/ModuleScriptSide.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "support/CardSkillTables.h"
 #include "support/ModuleFixture.h"
 

@@ -5,7 +5,7 @@
 #include "config/cards/capsules.h"
 #include "modules/cards/CardRules.h"
 #include "modules/frame/GameEvents.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "support/CardTables.h"
 #include "support/ModuleFixture.h"
 

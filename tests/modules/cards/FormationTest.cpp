@@ -6,8 +6,8 @@
 #include "config/templates.h"
 #include "config/texts.h"
 #include "modules/frame/GameEvents.h"
-#include "modules/others/Hint_Set.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/tutorial/Hint_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "support/CardTables.h"
 #include "support/ModuleFixture.h"
 

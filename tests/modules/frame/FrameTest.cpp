@@ -4,10 +4,11 @@
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
 #include "modules/frame/ResultCodes.h"
-#include "modules/others/City_Set.h"
-#include "modules/others/Engage_Set.h"
-#include "modules/others/SmallModules.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/city/City_Set.h"
+#include "modules/engage/Engage_Set.h"
+#include "modules/battle/Competition_Set.h"
+#include "modules/ranking/Ranking_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "support/ModuleFixture.h"
 
 using namespace modtest;
@@ -104,7 +105,7 @@ TEST(Handlers, ALaterRegistrationOfAnIdReplacesTheEarlier)
 
 #include "config/codec/WriteArchive.h"
 #include "config/texts.h"
-#include "modules/others/Hint_Set.h"
+#include "modules/tutorial/Hint_Set.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "modules/frame/ScriptEventSink.h"
-#include "modules/others/SmallModules.h"
+#include "modules/battle/Competition_Set.h"
 #include "script/controller/CLuaController.h"
 #include "script/param/QuiraMessageParamManager_Set.h"
 #include "script/space/QuiraSpace.h"

@@ -7,10 +7,10 @@
 #include "config/login.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/login/Town_Set.h"
-#include "modules/others/ClientCustoms_Set.h"
-#include "modules/others/Novice_Set.h"
-#include "modules/others/Produce_Set.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/customs/ClientCustoms_Set.h"
+#include "modules/tutorial/Novice_Set.h"
+#include "modules/produce/Produce_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "modules/property/Property_Set.h"
 #include "support/ModuleFixture.h"
 
@@ -171,8 +171,8 @@ TEST(ClientCustomData, AnswersGoToTheirOwners)
 
 } // namespace
 
-#include "modules/others/Engage_Set.h"
-#include "modules/others/Social_Set.h"
+#include "modules/engage/Engage_Set.h"
+#include "modules/social/Social_Set.h"
 
 namespace {
 

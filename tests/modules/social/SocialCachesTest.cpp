@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "modules/frame/ProtoIds.h"
-#include "modules/others/Social_Set.h"
+#include "modules/social/Social_Set.h"
 #include "support/SocialSupport.h"
 
 using namespace modtest;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/stream/Exceptions.h"
-#include "modules/others/Engage_Set.h"
-#include "modules/others/Social_Set.h"
+#include "modules/engage/Engage_Set.h"
+#include "modules/social/Social_Set.h"
 #include "support/SocialSupport.h"
 
 using namespace modtest;

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "modules/frame/ProtoIds.h"
-#include "modules/others/Social_Set.h"
+#include "modules/social/Social_Set.h"
 #include "support/SocialSupport.h"
 
 using namespace modtest;

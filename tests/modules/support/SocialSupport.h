@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/time/Clock.h"
-#include "modules/others/Social_Set.h"
+#include "modules/social/Social_Set.h"
 #include "script/task/DelayTaskGroupManage.h"
 #include "support/ModuleFixture.h"
 

@@ -11,7 +11,7 @@
 
 #include "modules/cards/CardRules.h"
 #include "modules/frame/GameEvents.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "modules/support/CardTables.h"
 #include "modules/support/ModuleFixture.h"
 

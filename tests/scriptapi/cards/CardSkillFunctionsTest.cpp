@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "config/ConfigHost.h"
-#include "modules/cards/ModuleTableServices.h"
+#include "modules/frame/ModuleTableServices.h"
 #include "modules/frame/ModuleScriptSide.h"
 #include "modules/support/CardSkillTables.h"
 #include "modules/support/ModuleFixture.h"

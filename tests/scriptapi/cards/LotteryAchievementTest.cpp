@@ -12,7 +12,7 @@
 #include "config/groups.h"
 #include "config/texts.h"
 #include "modules/frame/ScriptEventSink.h"
-#include "modules/others/Produce_Set.h"
+#include "modules/produce/Produce_Set.h"
 #include "modules/property/Property_Set.h"
 #include "modules/support/ModuleFixture.h"
 #include "modules/support/ModuleTables.h"

@@ -9,7 +9,7 @@
 #include "config/production.h"
 #include "config/templates.h"
 #include "config/texts.h"
-#include "modules/others/Quest_Set.h"
+#include "modules/quest/Quest_Set.h"
 #include "modules/property/Property_Set.h"
 #include "modules/support/ModuleFixture.h"
 #include "modules/support/ModuleTables.h"

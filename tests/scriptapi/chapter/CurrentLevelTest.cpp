@@ -10,7 +10,7 @@
 #include "config/templates.h"
 #include "config/texts.h"
 #include "modules/frame/ProtoIds.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 
 using namespace formationtest;
 

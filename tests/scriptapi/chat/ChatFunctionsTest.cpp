@@ -7,8 +7,8 @@
 #include "config/groups.h"
 #include "config/texts.h"
 #include "framework/time/Clock.h"
-#include "modules/others/Chat_Set.h"
-#include "modules/others/Quest_Set.h"
+#include "modules/chat/Chat_Set.h"
+#include "modules/quest/Quest_Set.h"
 #include "modules/support/ModuleFixture.h"
 
 using namespace modtest;

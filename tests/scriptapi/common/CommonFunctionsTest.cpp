@@ -14,7 +14,7 @@
 #include "framework/service/Module.h"
 #include "framework/net/NetMessage.h"
 #include "modules/frame/ScriptEventSink.h"
-#include "modules/others/Novice_Set.h"
+#include "modules/tutorial/Novice_Set.h"
 #include "script/timer/KDTimer_Set.h"
 
 namespace {

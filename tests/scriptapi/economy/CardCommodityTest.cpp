@@ -5,7 +5,7 @@
 #include "support/TableRows.h"
 
 #include "modules/cards/CardRules.h"
-#include "modules/cards/ModuleTableServices.h"
+#include "modules/frame/ModuleTableServices.h"
 #include "modules/support/CardTables.h"
 
 using namespace econtest;

@@ -14,7 +14,7 @@
 #include "config/shops.h"
 #include "config/texts.h"
 #include "modules/frame/ProtoIds.h"
-#include "modules/others/Produce_Set.h"
+#include "modules/produce/Produce_Set.h"
 #include "modules/property/PlayerServices.h"
 #include "modules/property/Property_Set.h"
 #include "modules/support/ModuleFixture.h"

@@ -8,7 +8,7 @@
 #include "config/campaign.h"
 #include "config/cards/growth.h"
 #include "modules/frame/GameEvents.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "scriptapi/binding/QuiraArgs.h"
 
 using namespace econtest;

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "config/buildings.h"
-#include "modules/others/City_Set.h"
+#include "modules/city/City_Set.h"
 
 using namespace econtest;
 

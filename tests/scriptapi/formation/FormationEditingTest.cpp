@@ -5,7 +5,7 @@
 
 #include "config/texts.h"
 #include "modules/frame/ProtoIds.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 
 using namespace formationtest;
 

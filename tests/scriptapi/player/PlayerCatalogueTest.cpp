@@ -14,7 +14,7 @@
 #include "config/towns.h"
 #include "config/texts.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/Quest_Set.h"
+#include "modules/quest/Quest_Set.h"
 #include "modules/property/Property_Set.h"
 #include "modules/support/CardTables.h"
 #include "modules/support/ModuleFixture.h"

@@ -12,7 +12,7 @@
 #include "config/groups.h"
 #include "config/presentation.h"
 #include "config/raids.h"
-#include "modules/others/Social_Set.h"
+#include "modules/social/Social_Set.h"
 #include "modules/support/CardTables.h"
 #include "modules/support/ModuleFixture.h"
 #include "modules/support/ModuleTables.h"

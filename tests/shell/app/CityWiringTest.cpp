@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "modules/others/CityNodes.h"
+#include "modules/city/CityNodes.h"
 #include "shell/app/StartupWiring.h"
 #include "shell/world/WorldLinks.h"
 #include "ui/city/CityNodeOps.h"

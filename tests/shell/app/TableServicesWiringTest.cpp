@@ -12,7 +12,7 @@
 #include "config/cards/capsules.h"
 #include "config/codec/WriteArchive.h"
 #include "config/raids.h"
-#include "modules/others/Engage_Set.h"
+#include "modules/engage/Engage_Set.h"
 #include "modules/frame/ModuleScriptSide.h"
 #include "scriptapi/packing/QuiraPacking.h"
 #include "config/skilldesc.h"

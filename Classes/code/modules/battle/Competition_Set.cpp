@@ -9,7 +9,7 @@
 #include "modules/frame/GameEvents.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
-#include "modules/others/Quest_Set.h"
+#include "modules/quest/Quest_Set.h"
 #include "script/api/CommonLog.h"
 #include "script/param/QuiraMessageParamManager_Set.h"
 #include "script/task/DelayTaskGroupManage.h"

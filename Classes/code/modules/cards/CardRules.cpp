@@ -4,7 +4,7 @@
 #include "config/cards/growth.h"
 #include "config/cards/stars.h"
 #include "config/texts.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "script/formula/FormulaBridge.h"
 
 namespace {

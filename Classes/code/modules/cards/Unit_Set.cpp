@@ -1,4 +1,4 @@
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,7 +19,7 @@
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
 #include "modules/frame/ResultCodes.h"
-#include "modules/others/Quest_Set.h"
+#include "modules/quest/Quest_Set.h"
 #include "script/formula/FormulaBridge.h"
 
 namespace {

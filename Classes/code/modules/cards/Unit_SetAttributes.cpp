@@ -12,7 +12,7 @@
 #include "config/texts.h"
 #include "modules/cards/CardRules.h"
 #include "modules/frame/ModuleScriptSide.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "modules/property/Property_Set.h"
 #include "script/formula/FormulaBridge.h"
 

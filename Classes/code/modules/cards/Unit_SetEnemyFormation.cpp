@@ -2,7 +2,7 @@
 #include "config/templates.h"
 #include "framework/service/Module.h"
 #include "modules/frame/GameEvents.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 
 void Unit_Set::Unit_Set_scrambleChallengeAsDeploy(uint32_t deployTemplate)
 {

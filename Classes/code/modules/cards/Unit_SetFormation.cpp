@@ -13,9 +13,9 @@
 #include "modules/frame/GameEvents.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
-#include "modules/others/Hint_Set.h"
-#include "modules/others/Quest_Set.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/tutorial/Hint_Set.h"
+#include "modules/quest/Quest_Set.h"
+#include "modules/cards/Unit_Set.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
 #include "modules/frame/ResultCodes.h"
-#include "modules/others/Hint_Set.h"
-#include "modules/others/Quest_Set.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/tutorial/Hint_Set.h"
+#include "modules/quest/Quest_Set.h"
+#include "modules/cards/Unit_Set.h"
 
 namespace {
 constexpr uint8_t KindLevel = 1, KindSkill = 5, KindStar = 15;

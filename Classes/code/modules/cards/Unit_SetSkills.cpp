@@ -6,7 +6,7 @@
 #include "config/skilldesc.h"
 #include "modules/battle/Competition_Set.h"
 #include "modules/frame/ModuleScriptSide.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "modules/others/Chat_Set.h"
+#include "modules/chat/Chat_Set.h"
 
 #include "config/global.h"
 #include "config/texts.h"
@@ -10,7 +10,7 @@
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/RecordHandler.h"
 #include "modules/frame/Request.h"
-#include "modules/others/Social_Set.h"
+#include "modules/social/Social_Set.h"
 
 namespace Proto {
 Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, PlayerChatInfo& v)

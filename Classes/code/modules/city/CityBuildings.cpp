@@ -5,9 +5,9 @@
 #include "config/economy.h"
 #include "config/production.h"
 #include "modules/frame/GameEvents.h"
-#include "modules/others/City_Set.h"
-#include "modules/others/Novice_Set.h"
-#include "modules/others/Produce_Set.h"
+#include "modules/city/City_Set.h"
+#include "modules/tutorial/Novice_Set.h"
+#include "modules/produce/Produce_Set.h"
 #include "modules/property/Property_Set.h"
 
 namespace {

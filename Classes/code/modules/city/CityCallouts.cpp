@@ -11,9 +11,9 @@
 #include "config/texts.h"
 #include "modules/frame/FormatLeftTime.h"
 #include "modules/frame/GameEvents.h"
-#include "modules/others/City_Set.h"
-#include "modules/others/Hint_Set.h"
-#include "modules/others/Produce_Set.h"
+#include "modules/city/City_Set.h"
+#include "modules/tutorial/Hint_Set.h"
+#include "modules/produce/Produce_Set.h"
 #include "modules/property/Property_Set.h"
 
 namespace {

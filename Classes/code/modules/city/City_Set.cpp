@@ -1,4 +1,4 @@
-#include "modules/others/City_Set.h"
+#include "modules/city/City_Set.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "config/texts.h"
 #include "framework/stream/Exceptions.h"
 #include "modules/frame/GameEvents.h"
-#include "modules/others/ClientCustoms_Set.h"
+#include "modules/customs/ClientCustoms_Set.h"
 
 namespace {
 

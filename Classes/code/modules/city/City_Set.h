@@ -9,7 +9,7 @@
 
 #include "framework/service/Singleton.h"
 #include "framework/stream/TinyBinary.h"
-#include "modules/others/CityNodes.h"
+#include "modules/city/CityNodes.h"
 
 // A building's level-up progress. Seconds left is signed: a due line reports
 // a negative value; 0 means the level-up ended or was cancelled.

@@ -1,4 +1,4 @@
-#include "modules/others/ClientCustoms_Set.h"
+#include "modules/customs/ClientCustoms_Set.h"
 
 #include "framework/net/CommandFactory.h"
 #include "framework/net/NetMessage.h"
@@ -7,9 +7,9 @@
 #include "modules/frame/Request.h"
 #include "modules/frame/ResultCodes.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/City_Set.h"
-#include "modules/others/Novice_Set.h"
-#include "modules/others/Produce_Set.h"
+#include "modules/city/City_Set.h"
+#include "modules/tutorial/Novice_Set.h"
+#include "modules/produce/Produce_Set.h"
 
 void ClientCustoms_Set::ClientCustoms_Set_CA_QueryClientCustomData_Req(uint8_t type)
 {

@@ -5,7 +5,7 @@
 #include "modules/frame/Request.h"
 #include "modules/frame/ResultCodes.h"
 #include "modules/frame/ScriptBlobs.h"
-#include "modules/others/Engage_Set.h"
+#include "modules/engage/Engage_Set.h"
 
 namespace {
 

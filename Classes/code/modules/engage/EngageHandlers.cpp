@@ -3,7 +3,7 @@
 #include "framework/net/NetMessage.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/RecordHandler.h"
-#include "modules/others/Engage_Set.h"
+#include "modules/engage/Engage_Set.h"
 
 namespace {
 

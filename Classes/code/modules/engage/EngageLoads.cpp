@@ -4,8 +4,8 @@
 #include <set>
 
 #include "modules/frame/GameEvents.h"
-#include "modules/others/Engage_Set.h"
-#include "modules/others/Social_Set.h"
+#include "modules/engage/Engage_Set.h"
+#include "modules/social/Social_Set.h"
 #include "script/task/DelayTaskGroupManage.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "modules/others/EngageProto.h"
+#include "modules/engage/EngageProto.h"
 
 #include "modules/frame/ResultCodes.h"
 

@@ -1,6 +1,6 @@
 // Scramble raids: matching a target, its phases and battles, the raid
 // records, and the reputation and plunder previews.
-#include "modules/others/Engage_Set.h"
+#include "modules/engage/Engage_Set.h"
 
 #include <algorithm>
 
@@ -13,9 +13,9 @@
 #include "modules/frame/Request.h"
 #include "modules/frame/ResultCodes.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/Hint_Set.h"
-#include "modules/others/Quest_Set.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/tutorial/Hint_Set.h"
+#include "modules/quest/Quest_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "modules/property/Property_Set.h"
 #include "script/api/CommonLog.h"
 #include "script/formula/FormulaBridge.h"

@@ -10,7 +10,7 @@
 #include "framework/service/Singleton.h"
 #include "config/ResourceData.h"
 #include "framework/stream/TinyBinary.h"
-#include "modules/others/EngageProto.h"
+#include "modules/engage/EngageProto.h"
 
 class FTransactionRequire;
 

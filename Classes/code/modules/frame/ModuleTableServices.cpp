@@ -1,8 +1,8 @@
-#include "modules/cards/ModuleTableServices.h"
+#include "modules/frame/ModuleTableServices.h"
 
 #include "modules/battle/Competition_Set.h"
 #include "modules/cards/CardRules.h"
-#include "modules/others/Engage_Set.h"
+#include "modules/engage/Engage_Set.h"
 
 int ModuleTableServices::cardGenerationUnitAppearance(int card, int phase)
 {

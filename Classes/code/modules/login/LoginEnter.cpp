@@ -13,12 +13,12 @@
 #include "modules/frame/UserDefaults.h"
 #include "modules/login/Login_Set.h"
 #include "modules/login/Town_Set.h"
-#include "modules/others/ClientCustoms_Set.h"
-#include "modules/others/Engage_Set.h"
-#include "modules/others/Produce_Set.h"
-#include "modules/others/Quest_Set.h"
-#include "modules/others/Social_Set.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/customs/ClientCustoms_Set.h"
+#include "modules/engage/Engage_Set.h"
+#include "modules/produce/Produce_Set.h"
+#include "modules/quest/Quest_Set.h"
+#include "modules/social/Social_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "modules/property/Property_Set.h"
 
 using Tarvik::Message;

@@ -6,8 +6,8 @@
 #include "framework/net/NetMessage.h"
 #include "framework/stream/StreamFields.h"
 #include "modules/frame/ProtoIds.h"
-#include "modules/others/Novice_Set.h"
-#include "modules/others/Produce_Set.h"
+#include "modules/tutorial/Novice_Set.h"
+#include "modules/produce/Produce_Set.h"
 #include "script/api/CommonLog.h"
 
 namespace {

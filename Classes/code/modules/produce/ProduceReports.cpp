@@ -4,10 +4,10 @@
 #include "config/groups.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/ProduceRules.h"
-#include "modules/others/Produce_Set.h"
-#include "modules/others/Quest_Set.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/produce/ProduceRules.h"
+#include "modules/produce/Produce_Set.h"
+#include "modules/quest/Quest_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "modules/property/Property_Set.h"
 
 using ProduceRules::contains;

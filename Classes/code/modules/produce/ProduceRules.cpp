@@ -1,4 +1,4 @@
-#include "modules/others/ProduceRules.h"
+#include "modules/produce/ProduceRules.h"
 
 #include <algorithm>
 

@@ -7,9 +7,9 @@
 #include "modules/frame/JavaSideCalls.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
-#include "modules/others/ClientCustoms_Set.h"
-#include "modules/others/ProduceRules.h"
-#include "modules/others/Produce_Set.h"
+#include "modules/customs/ClientCustoms_Set.h"
+#include "modules/produce/ProduceRules.h"
+#include "modules/produce/Produce_Set.h"
 #include "modules/property/Property_Set.h"
 #include "script/formula/FormulaBridge.h"
 

@@ -1,4 +1,4 @@
-#include "modules/others/Produce_Set.h"
+#include "modules/produce/Produce_Set.h"
 
 #include <climits>
 
@@ -10,9 +10,9 @@
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/Hint_Set.h"
-#include "modules/others/ProduceRules.h"
-#include "modules/others/SmallModules.h"
+#include "modules/tutorial/Hint_Set.h"
+#include "modules/produce/ProduceRules.h"
+#include "modules/battle/Competition_Set.h"
 #include "modules/property/Property_Set.h"
 #include "script/formula/FormulaBridge.h"
 

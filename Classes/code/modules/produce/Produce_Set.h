@@ -9,7 +9,7 @@
 #include "framework/service/Singleton.h"
 #include "framework/stream/TinyBinary.h"
 #include "modules/frame/ProtoRecords.h"
-#include "modules/others/City_Set.h"
+#include "modules/city/City_Set.h"
 
 namespace Config {
 struct ProduceRuleInfo;

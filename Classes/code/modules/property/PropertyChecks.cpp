@@ -2,8 +2,8 @@
 #include "config/ResourceData.h"
 #include "modules/frame/ResultCodes.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/Quest_Set.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/quest/Quest_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "modules/property/Property_Set.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include "config/production.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/City_Set.h"
-#include "modules/others/Produce_Set.h"
-#include "modules/others/Quest_Set.h"
-#include "modules/others/SmallModules.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/city/City_Set.h"
+#include "modules/produce/Produce_Set.h"
+#include "modules/quest/Quest_Set.h"
+#include "modules/battle/Competition_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "modules/property/Property_Set.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "modules/others/Quest_Set.h"
+#include "modules/quest/Quest_Set.h"
 
 #include <algorithm>
 
@@ -13,9 +13,9 @@
 #include "modules/frame/Request.h"
 #include "modules/frame/ResultCodes.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/Engage_Set.h"
-#include "modules/others/Hint_Set.h"
-#include "modules/others/SmallModules.h"
+#include "modules/engage/Engage_Set.h"
+#include "modules/tutorial/Hint_Set.h"
+#include "modules/battle/Competition_Set.h"
 
 namespace Proto {
 Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, QuestAchievementEntry& v)

@@ -1,4 +1,4 @@
-#include "modules/others/Ranking_Set.h"
+#include "modules/ranking/Ranking_Set.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "modules/frame/ResultCodes.h"
 #include "modules/frame/ScriptBlobs.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/Social_Set.h"
+#include "modules/social/Social_Set.h"
 #include "script/task/DelayTaskGroupManage.h"
 
 namespace Proto {

@@ -1,6 +1,6 @@
 // Other players' nicknames, details and social descriptions: batched
 // requests, a 29-second freshness and the transactions callers wait on.
-#include "modules/others/Social_Set.h"
+#include "modules/social/Social_Set.h"
 
 #include "framework/log/Log.h"
 #include "framework/stream/Exceptions.h"

@@ -3,7 +3,7 @@
 #include "framework/net/NetMessage.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/RecordHandler.h"
-#include "modules/others/Social_Set.h"
+#include "modules/social/Social_Set.h"
 #include "script/api/CommonLog.h"
 
 namespace {

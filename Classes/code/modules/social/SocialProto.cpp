@@ -1,4 +1,4 @@
-#include "modules/others/SocialProto.h"
+#include "modules/social/SocialProto.h"
 
 #include "modules/frame/ResultCodes.h"
 

@@ -1,4 +1,4 @@
-#include "modules/others/Social_Set.h"
+#include "modules/social/Social_Set.h"
 
 #include <algorithm>
 

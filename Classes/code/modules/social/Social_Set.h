@@ -11,7 +11,7 @@
 
 #include "framework/service/Singleton.h"
 #include "framework/stream/TinyBinary.h"
-#include "modules/others/SocialProto.h"
+#include "modules/social/SocialProto.h"
 
 class FTransactionRequire;
 

@@ -1,4 +1,4 @@
-#include "modules/others/Hint_Set.h"
+#include "modules/tutorial/Hint_Set.h"
 
 #include "config/texts.h"
 #include "modules/frame/GameEvents.h"

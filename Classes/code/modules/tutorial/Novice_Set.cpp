@@ -1,11 +1,11 @@
-#include "modules/others/Novice_Set.h"
+#include "modules/tutorial/Novice_Set.h"
 
 #include <vector>
 
 #include "config/novice.h"
 #include "framework/log/Log.h"
 #include "framework/stream/Exceptions.h"
-#include "modules/others/ClientCustoms_Set.h"
+#include "modules/customs/ClientCustoms_Set.h"
 
 void Novice_Set::Novice_Set_updateNovice(const Tarvik::TinyBinary& blob)
 {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/service/Module.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
 

@@ -7,7 +7,7 @@
 #include "config/ResourceData.h"
 #include "config/global.h"
 #include "config/groups.h"
-#include "modules/others/Chat_Set.h"
+#include "modules/chat/Chat_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
 

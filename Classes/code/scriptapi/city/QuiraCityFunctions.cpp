@@ -1,8 +1,8 @@
 // The city script's and the city screens' commands and queries over the city,
 // production and property modules: selection, level-ups, running lines, stored funds.
 #include "framework/stream/TinyBinary.h"
-#include "modules/others/City_Set.h"
-#include "modules/others/Produce_Set.h"
+#include "modules/city/City_Set.h"
+#include "modules/produce/Produce_Set.h"
 #include "modules/property/Property_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"

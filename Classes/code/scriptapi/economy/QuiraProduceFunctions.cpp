@@ -5,7 +5,7 @@
 #include "config/groups.h"
 #include "config/production.h"
 #include "modules/frame/FormatLeftTime.h"
-#include "modules/others/Produce_Set.h"
+#include "modules/produce/Produce_Set.h"
 #include "modules/property/Property_Set.h"
 #include "script/formula/FormulaBridge.h"
 #include "scriptapi/binding/QuiraApiTable.h"

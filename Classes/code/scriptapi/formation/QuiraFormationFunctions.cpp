@@ -13,7 +13,7 @@
 #include "config/cards/stars.h"
 #include "config/models.h"
 #include "modules/battle/Competition_Set.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "modules/property/Property_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"

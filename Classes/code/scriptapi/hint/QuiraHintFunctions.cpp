@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/others/Hint_Set.h"
-#include "modules/others/Novice_Set.h"
+#include "modules/tutorial/Hint_Set.h"
+#include "modules/tutorial/Novice_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
 

@@ -6,7 +6,7 @@
 #include "framework/service/Module.h"
 #include "modules/frame/UserDefaults.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/Engage_Set.h"
+#include "modules/engage/Engage_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
 #include "scriptapi/host/QuiraApiHost.h"

@@ -1,10 +1,10 @@
 #include "scriptapi/message/QuiraMessageTargets.h"
 
 #include "modules/login/Login_Set.h"
-#include "modules/others/City_Set.h"
-#include "modules/others/Engage_Set.h"
-#include "modules/others/SmallModules.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/city/City_Set.h"
+#include "modules/engage/Engage_Set.h"
+#include "modules/battle/Competition_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "ui/UIManager.h"
 
 void quiraSendToUI(int eventId, const std::vector<Tarvik::TinyBinary>& values, const QuiraParamMap& params)

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "modules/others/Engage_Set.h"
-#include "modules/others/Social_Set.h"
+#include "modules/engage/Engage_Set.h"
+#include "modules/social/Social_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
 #include "scriptapi/binding/QuiraTableRows.h"

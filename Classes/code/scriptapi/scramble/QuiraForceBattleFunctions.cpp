@@ -6,8 +6,8 @@
 #include "config/global.h"
 #include "config/groups.h"
 #include "framework/service/Module.h"
-#include "modules/others/Engage_Set.h"
-#include "modules/others/Ranking_Set.h"
+#include "modules/engage/Engage_Set.h"
+#include "modules/ranking/Ranking_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
 

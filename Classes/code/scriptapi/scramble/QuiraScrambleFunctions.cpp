@@ -10,8 +10,8 @@
 #include "framework/service/Module.h"
 #include "modules/cards/CardRules.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/Engage_Set.h"
-#include "modules/others/Unit_Set.h"
+#include "modules/engage/Engage_Set.h"
+#include "modules/cards/Unit_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
 

@@ -2,7 +2,7 @@
 // friend requests and other players' formations.
 #include <vector>
 
-#include "modules/others/Social_Set.h"
+#include "modules/social/Social_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
 

@@ -4,8 +4,8 @@
 
 #include "modules/battle/Competition_Set.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/Chat_Set.h"
-#include "modules/others/Quest_Set.h"
+#include "modules/chat/Chat_Set.h"
+#include "modules/quest/Quest_Set.h"
 #include "script/api/CommonLog.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"

@@ -2,7 +2,7 @@
 
 #include "modules/frame/GameModules.h"
 #include "modules/login/Login_Set.h"
-#include "modules/others/Social_Set.h"
+#include "modules/social/Social_Set.h"
 #include "script/timer/KDTimer_Set.h"
 #include "ui/UIManager.h"
 

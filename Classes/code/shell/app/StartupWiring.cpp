@@ -10,7 +10,7 @@
 #include "framework/net/NetMessage.h"
 #include "framework/service/Settings.h"
 #include "modules/battle/ConfigCompetitionTables.h"
-#include "modules/cards/ModuleTableServices.h"
+#include "modules/frame/ModuleTableServices.h"
 #include "modules/frame/ModuleScriptSide.h"
 #include "modules/frame/ProtectedStore.h"
 #include "modules/frame/ScriptEventSink.h"

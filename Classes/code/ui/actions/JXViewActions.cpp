@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "modules/others/City_Set.h"
+#include "modules/city/City_Set.h"
 #include "ui/actions/AutoreleasedAction.h"
 #include "ui/UIManager.h"
 #include "ui/views/JXScrollView.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The city module's view of the map's nodes, over the toolkit's widgets.
-#include "modules/others/CityNodes.h"
+#include "modules/city/CityNodes.h"
 
 class CityNodeOps : public CityNodes {
 public:

@@ -8,8 +8,7 @@
 #include "engine/Touch.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/widgets/Scale9Sprite.h"
-#include "modules/others/Chat_Set.h"
-#include "modules/others/SmallModules.h"
+#include "modules/chat/Chat_Set.h"
 #include "ui/UIManager.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Touch.h"
 #include "engine/assets/Texture.h"
-#include "modules/others/City_Set.h"
+#include "modules/city/City_Set.h"
 #include "ui/UIFactories.h"
 #include "ui/widgets/JXGraySprite.h"
 
