@@ -2,6 +2,7 @@
 // at a time through the handler table, with tables written to a folder.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <random>
 
@@ -198,6 +199,29 @@ TEST_F(ProduceLines, DueLineReportsNegativeTimeLeft)
     EXPECT_FALSE(produce()->Produce_Set_getCraftIsLvUping(6, left, total));
     EXPECT_EQ(1108, f.sink.events.back().type);
     EXPECT_EQ(10, produce()->Produce_Set_getCurrentProduceRule());
+}
+
+// Start times and speed-ups are u32 from the server: near and past 2^31 the
+// time left and total are computed wide and stop at the int range's ends.
+TEST_F(ProduceLines, ExtremeServerTimesStayInRange)
+{
+    struct Case {
+        uint32_t start, accelerated;
+        int left, total;
+    } cases[] = {
+        {0x80000000u, 0, 100 + int(0x80000000u - Now), 100},
+        {Now, 0x80000000u, -2147483548, -2147483548}, // 100 - 2^31 still fits
+        {Now - 130, 0x80000000u, INT_MIN, -2147483548},
+        {Now, 0xFFFFFFFFu, INT_MIN, INT_MIN},
+        {0xFFFFFFFFu, 0, INT_MAX, 100}, // 100 + (2^32 - 1 - Now) passes INT_MAX
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(inject(Proto::ZC_PRODUCELINEUPDATED_NTF, lineStatus({{{10, 1}, c.start, c.accelerated}})));
+        EXPECT_EQ((std::vector<BulidingLvupUpdated>{{5, c.left, c.total}}), City_Set::getInstance()->getLastLevelUps())
+            << c.start << " " << c.accelerated;
+        EXPECT_EQ(c.left, produce()->Produce_Set_getProduceRuleLeftTime(10)) << c.start << " " << c.accelerated;
+        EXPECT_EQ(c.total, produce()->Produce_Set_getProduceRuleTotalTime(10)) << c.start << " " << c.accelerated;
+    }
 }
 
 TEST_F(ProduceLines, UpdatesReplaceAndRemovalsReport)

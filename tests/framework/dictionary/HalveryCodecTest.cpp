@@ -346,6 +346,22 @@ TEST(HalveryCodecTest, FollowersOfAGenerationReportEndWithTheSameDictionary)
     expectFollowersAgree<DictonaryGenerator_16With8bitHot64>();
 }
 
+// A fresh processor has nothing settled: its report carries an empty rank
+// list, which is written and read back without touching a buffer.
+TEST(HalveryCodecTest, AFreshProcessorReportsNothingSettled)
+{
+    Strategy_WordCompress strategy;
+    CountingProcessor processor(strategy, 200, 50);
+    const uint8_t input[] = {0x9b, 0x0a, 0x0a};
+    processor.evolvingCount(input, sizeof input);
+    uint8_t report[512];
+    int written = 0;
+    ASSERT_EQ(processor.generateReportToBuffer(report, sizeof report, written), RESULT_OK);
+    EXPECT_EQ(processor.sumByReportFromBuffer(report, written), RESULT_OK);
+    CountingProcessor follower(strategy, 200, 50);
+    EXPECT_EQ(follower.sumByReportFromBuffer(report, written), RESULT_OK);
+}
+
 // Seeded random and truncated files, reports and code streams: only result codes,
 // nothing read or written past a buffer (sanitizer build).
 TEST(HalveryCodecTest, SeededRandomInputGivesOnlyResults)

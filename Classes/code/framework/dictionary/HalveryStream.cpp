@@ -45,6 +45,9 @@ bool BaseIOStream::writeU32(uint32_t v)
 
 bool InputFromBuffer::read(void* data, size_t length)
 {
+    // An empty read may come with no buffer at all (an empty vector's data()).
+    if (length == 0)
+        return true;
     if (length > m_length - m_at)
         return false;
     std::memcpy(data, m_data + m_at, length);
@@ -54,6 +57,8 @@ bool InputFromBuffer::read(void* data, size_t length)
 
 bool OutputToBuffer::write(const void* data, size_t length)
 {
+    if (length == 0)
+        return true;
     if (length > m_capacity - m_at)
         return false;
     std::memcpy(m_data + m_at, data, length);

@@ -2,6 +2,7 @@
 // building questions.
 #include "config/economy.h"
 #include "config/groups.h"
+#include "framework/util/WideMath.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/login/Login_Set.h"
 #include "modules/produce/ProduceRules.h"
@@ -54,8 +55,10 @@ void Produce_Set::Produce_Set_ZC_produceLineUpdated(const std::vector<Proto::Pro
             }
         m_lines.push_back(s);
         if (auto rule = ProduceRules::find(s.pair.rule)) {
-            int total = int(rule->duration) - int(s.accelerated);
-            collectLineCrafts(s, total - (now - int(s.startTime)), total, changes);
+            // Server times and speed-ups are u32: computed wide, brought back as ints.
+            int64_t total = int64_t(rule->duration) - int64_t(s.accelerated);
+            int64_t left = total - (int64_t(now) - int64_t(s.startTime));
+            collectLineCrafts(s, Tarvik::clampToInt(left), Tarvik::clampToInt(total), changes);
             announceCapacities(s.pair.rule);
         }
         m_lastChangedRule = int(s.pair.rule);

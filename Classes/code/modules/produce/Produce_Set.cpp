@@ -6,6 +6,7 @@
 #include "config/economy.h"
 #include "config/groups.h"
 #include "config/texts.h"
+#include "framework/util/WideMath.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
@@ -62,14 +63,15 @@ const Proto::ProduceLineStatus* Produce_Set::firstLineOf(int ruleId, int key) co
 int Produce_Set::totalTime(const Proto::ProduceLineStatus& line) const
 {
     auto rule = ProduceRules::find(line.pair.rule);
-    return rule ? int(rule->duration) - int(line.accelerated) : 0;
+    return rule ? Tarvik::clampToInt(int64_t(rule->duration) - int64_t(line.accelerated)) : 0;
 }
 
 int Produce_Set::leftTime(const Proto::ProduceLineStatus& line) const
 {
     auto rule = ProduceRules::find(line.pair.rule);
     if (!rule) return 0;
-    return int(rule->duration) - (now() - int(line.startTime)) - int(line.accelerated);
+    int64_t elapsed = int64_t(now()) - int64_t(line.startTime);
+    return Tarvik::clampToInt(int64_t(rule->duration) - elapsed - int64_t(line.accelerated));
 }
 
 bool Produce_Set::Produce_Set_hasProduceLine(int ruleId) const

@@ -108,9 +108,10 @@ FTransactionRequire* Ranking_Set::Ranking_Set_listPlayerRankingTranscation(Proto
     if (inFlight)
         return require;
     status.pairs.clear();
-    for (int offset = 0; offset < count; offset += PAGE_SIZE) {
+    // Counted wide: the last page's step may pass the int range.
+    for (int64_t offset = 0; offset < count; offset += PAGE_SIZE) {
         uint32_t first = uint32_t(offset);
-        uint8_t size = uint8_t(std::min(count - offset, PAGE_SIZE));
+        uint8_t size = uint8_t(std::min<int64_t>(count - offset, PAGE_SIZE));
         ModuleRequest::build(Proto::CS_LISTPLAYERFUNDRANKING_REQ, [&](Tarvik::Message& m) { m << type << first << size; });
     }
     ModuleRequest::build(Proto::CS_QUERYSELFFUNDRANKING_REQ, [&](Tarvik::Message& m) { m << type; });

@@ -4,6 +4,7 @@
 #include "script/args/QuiraInputStack.h"
 #include "script/controller/CLuaController.h"
 #include "script/formula/QuiraValues.h"
+#include "framework/util/WideMath.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ bool computeGet_Skillbound(int input, int& out)
 
 bool computeGet_capsule_rank(int a, int& out)
 {
-    out = a > 6 ? 6 : 7 - a;
+    out = a > 6 ? 6 : Tarvik::low32(7 - int64_t(a));
     return true;
 }
 
@@ -174,6 +175,6 @@ bool computeGet_waiguan_id(int base, int generation, int middle, int low, int& o
 {
     (void)middle;
     (void)low;
-    out = base * 1000 + generation;
+    out = Tarvik::low32(int64_t(base) * 1000 + generation);
     return true;
 }

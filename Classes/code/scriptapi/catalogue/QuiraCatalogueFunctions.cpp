@@ -19,6 +19,7 @@
 #include "scriptapi/binding/QuiraTableRows.h"
 #include "scriptapi/cards/CardApiSupport.h"
 #include "scriptapi/rolemodel/RoleModels.h"
+#include "framework/util/WideMath.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ QUIRA_API(GetGradeResource)
 int r_GetGradeFromPhase(lua_State* L, const int& phase)
 {
     (void)L;
-    return phase <= 6 ? 7 - phase : 6;
+    return phase <= 6 ? Tarvik::low32(7 - int64_t(phase)) : 6;
 }
 QUIRA_API(GetGradeFromPhase)
 

@@ -18,6 +18,7 @@
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
 #include "scriptapi/binding/QuiraTexts.h"
+#include "framework/util/WideMath.h"
 
 namespace {
 
@@ -83,13 +84,14 @@ battleResolutionReader* grid() { return Tarvik::Module<battleResolutionReader>::
 
 int r_FormationPosConversionCompetitionPos(lua_State*, const int& a, const int& b, const int& useB)
 {
-    return useB != 0 ? b : a + 2;
+    return useB != 0 ? b : Tarvik::low32(int64_t(a) + 2);
 }
 QUIRA_API(FormationPosConversionCompetitionPos)
 
 int r_SelfFormationPosConversionCompetitionPos(lua_State*, const int& a, const int& b, const int& useB)
 {
-    return useB != 0 ? b : std::abs(a - 1);
+    // The 32-bit difference, then its absolute value, both wrapping as ints do.
+    return useB != 0 ? b : Tarvik::low32(std::abs(int64_t(Tarvik::low32(int64_t(a) - 1))));
 }
 QUIRA_API(SelfFormationPosConversionCompetitionPos)
 

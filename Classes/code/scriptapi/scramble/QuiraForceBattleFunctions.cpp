@@ -10,6 +10,7 @@
 #include "modules/ranking/Ranking_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
+#include "framework/util/WideMath.h"
 
 using Tarvik::TinyBinary;
 
@@ -19,7 +20,10 @@ Engage_Set* engage() { return Engage_Set::getInstance(); }
 Ranking_Set* ranking() { return Ranking_Set::getInstance(); }
 
 // A script position from 1, as the u16 index below it (position 0 wraps past every list).
-uint16_t indexOf(int position) { return uint16_t(position - 1); }
+uint16_t indexOf(int position) { return uint16_t(uint32_t(position) - 1u); }
+
+// A script position from 1 as the module's position from 0 (32-bit, wrapping).
+int fromOne(int position) { return Tarvik::low32(int64_t(position) - 1); }
 
 // The force-battle settings of global record 1; null without them.
 const Config::ForceBattleConfig* settings(GlobalConfigInfoReader::Pointer& holder)
@@ -238,14 +242,14 @@ QUIRA_API(getSelfRankDailyByRankType)
 
 void r_LoadFundRankingList(lua_State*, const int& type, const int& first, const int& count)
 {
-    ranking()->Ranking_Set_doLoadFundRankingForTrigger(Proto::FundType(type), first - 1, count);
+    ranking()->Ranking_Set_doLoadFundRankingForTrigger(Proto::FundType(type), fromOne(first), count);
 }
 QUIRA_API(LoadFundRankingList)
 
 int r_GetRankingFundInRankings(lua_State*, const int& type, const int& position)
 {
     const Proto::PlayerFundRankingPair* pair =
-        ranking()->Ranking_Set_getStatusInRanking(Proto::FundType(type), position - 1);
+        ranking()->Ranking_Set_getStatusInRanking(Proto::FundType(type), fromOne(position));
     return pair ? int(pair->value) : 0;
 }
 QUIRA_API(GetRankingFundInRankings)
@@ -255,10 +259,10 @@ std::vector<int> r_GetFundRankingListPlayerListOrderd(lua_State*, const int& typ
 {
     std::vector<int> out;
     const Ranking_Set::FundRankingStatus* status = fundRanking(type);
-    if (status == nullptr || first - 1 < status->first)
+    if (status == nullptr || fromOne(first) < status->first)
         return out;
     std::vector<uint32_t> players;
-    ranking()->Ranking_Set_storeFundRankingPlayers(Proto::FundType(type), first - 1, 0, players);
+    ranking()->Ranking_Set_storeFundRankingPlayers(Proto::FundType(type), fromOne(first), 0, players);
     out.assign(players.begin(), players.end());
     return out;
 }

@@ -14,6 +14,7 @@
 #include "modules/cards/Unit_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
+#include "framework/util/WideMath.h"
 
 using Tarvik::TinyBinary;
 
@@ -51,7 +52,7 @@ int facultyLevelFrom(const Proto::CapsuleDeployQueryDesc& card, int kind)
     return f ? int(int16_t(f->level)) : 0;
 }
 
-int gradeFromPhase(int phase) { return phase > 6 ? 6 : 7 - phase; }
+int gradeFromPhase(int phase) { return phase > 6 ? 6 : Tarvik::low32(7 - int64_t(phase)); }
 
 // One value of each card of the sequence's fought list.
 template <class F> std::vector<int> cardValues(int id, int n, F value)
