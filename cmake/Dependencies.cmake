@@ -9,6 +9,7 @@ find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
+find_package(CLI11 CONFIG REQUIRED)
 # Pin Debian's JDK 17 unless a JDK is named: the machine may carry others.
 if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
   set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64)
@@ -29,7 +30,7 @@ target_link_libraries(kelm_deps INTERFACE
   PkgConfig::LUA PkgConfig::CURL PkgConfig::MINIZIP PkgConfig::HIREDIS PkgConfig::PNG
   OpenSSL::Crypto ZLIB::ZLIB kelm_tinyxml Threads::Threads ${CMAKE_DL_LIBS})
 target_include_directories(kelm_deps INTERFACE
-  ${CMAKE_SOURCE_DIR}/Classes/code ${CMAKE_SOURCE_DIR})
+  ${CMAKE_SOURCE_DIR}/Classes/code ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
 if(JNI_FOUND)
   target_include_directories(kelm_deps INTERFACE ${JNI_INCLUDE_DIRS})
 endif()

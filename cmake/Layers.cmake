@@ -47,14 +47,18 @@ function(kelm_all_objects out)
   set(${out} "${objs}" PARENT_SCOPE)
 endfunction()
 
+# The shipped library: every layer's objects; it exports only its entry points
+# (the JNI functions, JNI_OnLoad and the C surface of include/kelm/kelm.h), and
+# a host sees only that header.
 function(kelm_shared_library)
   kelm_all_objects(objs)
   set(KELM_LAYERS_ALL "${KELM_LAYERS}" CACHE INTERNAL "")
   add_library(kelm SHARED ${objs})
-  target_link_libraries(kelm PUBLIC kelm_deps)
-  foreach(l ${KELM_LAYERS})
-    target_include_directories(kelm PUBLIC $<TARGET_PROPERTY:kelm_${l},INTERFACE_INCLUDE_DIRECTORIES>)
-  endforeach()
+  target_link_libraries(kelm PRIVATE kelm_deps)
+  target_include_directories(kelm INTERFACE ${CMAKE_SOURCE_DIR}/include)
+  set(map ${CMAKE_SOURCE_DIR}/cmake/libkelm.map)
+  target_link_options(kelm PRIVATE -Wl,--version-script=${map} -Wl,-z,defs)
+  set_target_properties(kelm PROPERTIES LINK_DEPENDS ${map})
 endfunction()
 
 function(kelm_layer_tests)

@@ -1,37 +1,44 @@
 #pragma once
 // The host activity's Java side on the desktop: knows the activity's static
-// methods by exact name and JNI signature, answers the text methods from
-// settings, records every call, and plays the channel SDK's replies back into
-// the natives on the next pump() (the host calls it once per frame).
+// methods by exact name and JNI signature, answers the text methods from its
+// values, records every call, and plays the channel SDK's replies back into
+// the natives on the next pump() (the host calls it once per frame). The
+// library reaches it through the C surface (surface()).
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
+#include <variant>
 #include <vector>
 
-#include "jni/bridge/JavaSide.h"
+#include "kelm/kelm.h"
 
-class DesktopJavaSide : public JavaSide {
+class DesktopJavaSide {
 public:
+    // One argument of a call: a Java int or a text.
+    using Arg = std::variant<int, std::string>;
     struct Call {
         std::string name;
         std::string signature;
-        std::vector<JavaArg> args;
+        std::vector<Arg> args;
     };
 
-    // Settings read by the text methods ("java.<method name>", e.g.
-    // "java.getAppPackageName") and by the replies: "java.serverList" and
-    // "java.recentServers" (the account login's result), "java.redeemResult"
-    // (the gift-code exchange's result text, default "0").
+    // Values read by the text methods (by method name, e.g. "getAppPackageName")
+    // and by the replies: "serverList" and "recentServers" (the account login's
+    // result), "redeemResult" (the gift-code exchange's result text, default "0").
+    // The host's settings name them "java.<name>".
     static const char* const kSettingPrefix;
 
     DesktopJavaSide();
 
-    bool callStaticVoid(const std::string& name, const std::string& signature,
-                        const std::vector<JavaArg>& args) override;
-    bool callStaticString(const std::string& name, const std::string& signature,
-                          std::string& result) override;
+    void set(const std::string& name, const std::string& value) { m_values[name] = value; }
+    std::string value(const std::string& name, const std::string& fallback = std::string()) const;
+
+    // The table of callbacks to install with kelm_set_java_side; lives as long as this.
+    const kelm_java_side* surface() const { return &m_surface; }
+
+    bool callStaticVoid(const std::string& name, const std::string& signature, const std::vector<Arg>& args);
+    bool callStaticString(const std::string& name, const std::string& signature, std::string& result);
 
     // Makes a method missing (as on a Java side without it), or known again.
     void removeMethod(const std::string& name);
@@ -52,11 +59,14 @@ public:
 
 private:
     bool knows(const std::string& name, const std::string& signature) const;
-    void reply(const std::string& name, const std::vector<JavaArg>& args);
+    void reply(const std::string& name);
 
     std::map<std::string, std::string> m_signatures;  // method name -> JNI signature
+    std::map<std::string, std::string> m_values;
     std::set<std::string> m_removed;
     std::vector<Call> m_calls;
     std::vector<std::function<void()>> m_posted;
     bool m_exitRequested = false;
+    std::string m_lastText;  // the text answered last, alive until the next call
+    kelm_java_side m_surface;
 };

@@ -31,6 +31,7 @@
 #include "host/javaside/DesktopJavaSide.h"
 #include "jni/bridge/JavaCalls.h"
 #include "jni/bridge/JavaSide.h"
+#include "jni/desktop/HostJavaSide.h"
 #include "jni/entry/BridgeLaunchHost.h"
 #include "modules/login/Login_Set.h"
 #include "modules/city/City_Set.h"
@@ -152,15 +153,14 @@ public:
         Tarvik::Settings& settings = Tarvik::Settings::instance();
         settings.set("gatewayKeyFile", m_folder + "gateway.keys");
         settings.set("writableRoot", storage);
-        const std::string prefix = DesktopJavaSide::kSettingPrefix;
-        settings.set(prefix + "getAppPackageName", "org.kelm.cityroad");
-        settings.set(prefix + "getAppExternalRootPath", storage);
+        m_java.set("getAppPackageName", "org.kelm.cityroad");
+        m_java.set("getAppExternalRootPath", storage);
         engine::FileUtils::getInstance()->setPackagePath(KELM_BINARY_DIR "/resources/app.zip");
         engine::FileUtils::getInstance()->setWritablePath(storage);
         Tarvik::Clock::setTimeSource([this] { return m_nowMs.load(); });
         Tarvik::Clock::instance().setTime();
 
-        setJavaSide(&m_java);
+        setJavaSide(&m_bridge);
         kelmjni::startLibrary();
         Tarvik::Log::instance().setEcho(false);
         Tarvik::Log::instance().setFileAbsolutePath(m_folder);
@@ -174,7 +174,7 @@ public:
         m_sim->setMaxSessions(2);
         m_sim->start();
         const uint64_t address = (uint64_t(m_sim->getListenPort()) << 32) | 0x7F000001u;
-        settings.set(prefix + "serverList", "1_" + std::to_string(address));
+        m_java.set("serverList", "1_" + std::to_string(address));
         ROAD_REQUIRE(ProcessEntry::nativeInit(1280, 720));
     }
 
@@ -225,6 +225,7 @@ private:
     uint8_t m_c2g[574];
     uint8_t m_g2c[695];
     DesktopJavaSide m_java;
+    HostJavaSide m_bridge{*m_java.surface()};
     std::unique_ptr<gatewaysim::GatewaySim> m_sim;
     std::atomic<int64_t> m_nowMs{1700000000000LL};  // read by the installer's worker too
     int m_frame = 0;

@@ -3,22 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "BridgeFakes.h"
-#include "framework/service/Settings.h"
 #include "host/javaside/DesktopJavaSide.h"
 #include "jni/bridge/JavaCalls.h"
+#include "jni/desktop/HostJavaSide.h"
 
 namespace {
 
 class JavaCallsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setJavaSide(&side);
-        auto& s = Tarvik::Settings::instance();
-        s.set("java.getAppPackageName", "org.kelm.desk");
-        s.set("java.getAppExternalRootPath", "/tmp/root/");
-        s.set("java.getUID", "u-7");
-        s.set("java.getCurTime", "1700000000");
-        s.set("java.getServerKey", "sk");
+        setJavaSide(&bridge);
+        side.set("getAppPackageName", "org.kelm.desk");
+        side.set("getAppExternalRootPath", "/tmp/root/");
+        side.set("getUID", "u-7");
+        side.set("getCurTime", "1700000000");
+        side.set("getServerKey", "sk");
     }
     void TearDown() override { setJavaSide(nullptr); }
 
@@ -32,6 +31,7 @@ protected:
 
     BridgeFixtureScope scope;
     DesktopJavaSide side;
+    HostJavaSide bridge{*side.surface()};
 };
 
 TEST_F(JavaCallsTest, EveryCallReachesItsMethodWithItsSignature) {
@@ -115,10 +115,9 @@ TEST_F(JavaCallsTest, DesktopSideRejectsAWrongSignature) {
 }
 
 TEST_F(JavaCallsTest, DesktopSideRepliesThroughTheNativesOnTheNextPump) {
-    auto& s = Tarvik::Settings::instance();
-    s.set("java.serverList", "1_a_1#2_b_0");
-    s.set("java.recentServers", "2");
-    s.set("java.redeemResult", "7ok");
+    side.set("serverList", "1_a_1#2_b_0");
+    side.set("recentServers", "2");
+    side.set("redeemResult", "7ok");
     doLogin();
     Logout();
     ExchangeRedeemCode(1, "CODE");
@@ -135,9 +134,6 @@ TEST_F(JavaCallsTest, DesktopSideRepliesThroughTheNativesOnTheNextPump) {
     };
     EXPECT_EQ(scope.journal.lines, expected);
     EXPECT_EQ(side.pump(), 0u);
-    s.remove("java.serverList");
-    s.remove("java.recentServers");
-    s.remove("java.redeemResult");
 }
 
 }  // namespace

@@ -20,9 +20,15 @@
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
 #include "framework/log/Log.h"
+#include "framework/net/NetMessage.h"
+#include "framework/net/Selector.h"
+#include "framework/service/Service.h"
+#include "framework/time/Clock.h"
+#include "framework/time/Signal.h"
 #include "jni/entry/BridgeLaunchHost.h"
 #include "modules/login/Login_Set.h"
 #include "script/controller/CLuaController.h"
+#include "script/service/QuiraService.h"
 #include "script/space/QuiraSpace.h"
 #include "script/space/QuiraSpaceBank.h"
 #include "script/task/DelayTaskGroupManage.h"
@@ -180,6 +186,34 @@ struct NoopTask : FDelayTask {
         if (entry.is_regular_file()) all += readAll(entry.path().string());
     CHECK_OR_EXIT(all.find("[INFO] engine line 7") != std::string::npos, 2);
     std::_Exit(0);
+}
+
+// The per-frame modules' run hooks, in the order the runner calls them; the net
+// messages come first so that each frame's scripts see the answers read in it.
+[[noreturn]] void runHookOrder(const std::string& folder)
+{
+    startOver(folder);
+    const std::pair<const Tarvik::__ModuleContext*, const char*> known[] = {
+        {NetMessage::m_instance, "NetMessage"},     {Tarvik::Clock::m_instance, "Clock"},
+        {QuiraService::m_instance, "QuiraService"}, {Tarvik::Signal::m_instance, "Signal"},
+        {Tarvik::Selector::m_instance, "Selector"},
+    };
+    std::string order;
+    const auto& runs = Tarvik::Singleton<Tarvik::Service>::getInstance()->getRunList();
+    for (const Tarvik::ModuleRun& run : runs)
+        for (const auto& k : known)
+            if (k.first != nullptr && k.first == run.context) order += std::string(order.empty() ? "" : ", ") + k.second;
+    CHECK_OR_EXIT(order == "NetMessage, Clock, QuiraService, Signal, Selector", 2);
+    CHECK_OR_EXIT(!runs.empty() && runs.front().context == NetMessage::m_instance, 3);
+    std::_Exit(0);
+}
+
+TEST(StartupWiring, RunHooksComeInTheCatalogueOrderNetMessagesFirst)
+{
+    const std::string folder = makeFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EXIT(runHookOrder(folder), ::testing::ExitedWithCode(0), "");
+    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 TEST(StartupWiring, EngineLinesGoToTheGameLog)
