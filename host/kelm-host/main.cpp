@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,6 +47,24 @@ const CLI::Validator kFolderOrNew(
     },
     "DIR");
 
+// A number above zero; `whole` asks for an integer. The text is read whole:
+// "abc", "5x", "nan" and "inf" are refused.
+CLI::Validator positiveNumber(bool whole)
+{
+    return CLI::Validator(
+        [whole](std::string& text) -> std::string {
+            const char* begin = text.c_str();
+            char* end = nullptr;
+            errno = 0;
+            const double value = whole ? double(std::strtol(begin, &end, 10)) : std::strtod(begin, &end);
+            const bool read = end != begin && *end == '\0' && errno == 0 && std::isfinite(value);
+            if (read && value > 0) return std::string();
+            return "expects " + std::string(whole ? "a whole number of 1 or more" : "a number above 0") +
+                   ", not '" + text + "'";
+        },
+        whole ? "N>0" : "X>0");
+}
+
 // Answers the exit status when the command line is refused or only asked for help; -1 to run.
 int parse(int argc, char** argv, Options& o)
 {
@@ -62,11 +82,11 @@ int parse(int argc, char** argv, Options& o)
     app.add_option("--log", o.logRoot, "the folder whose log/ subfolder gets the log files (default: the storage folder)")
         ->check(kFolderOrNew);
     app.add_option("--frames", o.frames, "stop after N frames (default: when the road ends)")
-        ->check(CLI::PositiveNumber);
+        ->check(positiveNumber(true));
     app.add_option("--fps", o.fps, "pace frames in real time (default: as fast as possible)")
-        ->check(CLI::PositiveNumber);
+        ->check(positiveNumber(false));
     app.add_option("--timeout", o.timeout, "give up after S seconds of wall time")
-        ->check(CLI::PositiveNumber)
+        ->check(positiveNumber(false))
         ->capture_default_str();
     app.add_flag("--progress", o.progress, "show install, download and table-load progress even when not on a terminal");
     try {
