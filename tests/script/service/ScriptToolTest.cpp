@@ -18,6 +18,7 @@
 #include "framework/net/Message.h"
 #include "framework/net/Selector.h"
 #include "framework/service/Settings.h"
+#include "framework/time/Clock.h"
 #include "script/event/QuiraEvents.h"
 #include "script/service/QuiraClient.h"
 #include "script/service/QuiraScriptManager.h"
@@ -287,12 +288,16 @@ TEST_F(ScriptToolTest, BeforeLoginEveryRequestAnswersFour)
 {
     uint16_t port = startListening();
     Tool tool(*service, port);
-    for (uint16_t id : {3, 7, 9, 12, 14, 17, 21, 28, 34, 36, 39, 48, 56, 61}) {
+    for (uint16_t id : {3, 7, 9, 61, 12, 14, 17, 19, 21, 24, 26, 28, 30, 32, 34, 36, 39, 41, 44, 46, 48, 50, 52, 56}) {
         tool.send(id);
         EXPECT_EQ(tool.result(uint16_t(id + 1)), 4) << id;
     }
     for (uint16_t id : {5, 6, 38, 58}) // ignored, or (58) not answered
         tool.send(id, [](Tarvik::Message& m) { m << std::string("chunk"); });
+    // Reply ids and ids nobody uses get no answer either.
+    for (uint16_t id : {1, 4, 8, 10, 11, 13, 15, 16, 18, 20, 22, 23, 25, 27, 29, 31, 33, 35, 37, 40, 42, 43, 45, 47,
+                        49, 51, 53, 54, 55, 57, 59, 60, 62, 63, 64, 999})
+        tool.send(id);
     Reply none;
     EXPECT_FALSE(tool.next(none, 30));
     // A refused login leaves the rights at 0.
@@ -474,6 +479,34 @@ TEST_F(ScriptToolTest, NothingOutsideTheRootIsTouchedThroughALink)
     EXPECT_NE(::stat((outside.path() + "/planted.lua").c_str(), &st), 0);
 }
 
+// A hard link under the root to a file outside it: the upload replaces the link's
+// name with a new file and the outside file keeps its bytes. No temporary file stays.
+TEST_F(ScriptToolTest, AnUploadOverAHardLinkLeavesTheOtherNameAlone)
+{
+    TempDir outside;
+    const std::string secret = outside.path() + "/secret.lua";
+    std::ofstream(secret) << "secret";
+    ASSERT_EQ(::link(secret.c_str(), (dir.path() + "/linked.lua").c_str()), 0);
+    uint16_t port = startListening();
+    Tool tool(*service, port);
+    login(tool);
+    ASSERT_EQ(tool.result(1), 0);
+    upload(tool, "linked", "x = 1", "<c/>");
+    EXPECT_EQ(tool.result(4), 0);
+    tool.send(7);
+    EXPECT_EQ(tool.result(8), 0);
+    EXPECT_EQ(readFile(secret), "secret");
+    EXPECT_EQ(readFile(dir.path() + "/linked.lua"), "x = 1");
+    EXPECT_EQ(readFile(dir.path() + "/linked.xml"), "<c/>");
+    int entries = 0;
+    if (DIR* d = opendir(dir.path().c_str())) {
+        while (dirent* e = readdir(d))
+            entries += std::string(e->d_name).find(".part-") != std::string::npos;
+        closedir(d);
+    }
+    EXPECT_EQ(entries, 0);
+}
+
 TEST_F(ScriptToolTest, ASixthConnectionIsClosedWhileFiveWorkOn)
 {
     uint16_t port = startListening();
@@ -489,6 +522,42 @@ TEST_F(ScriptToolTest, ASixthConnectionIsClosedWhileFiveWorkOn)
         tool->send(14, [](Tarvik::Message& m) { m << uint8_t(3); });
         EXPECT_EQ(tool->result(15), 0);
     }
+}
+
+// Five connections that never log in hold every slot only for the login window
+// (the framework clock, driven here): then they are closed and a sixth logs in.
+TEST_F(ScriptToolTest, SilentConnectionsAreClosedAfterTheLoginWindow)
+{
+    int64_t now = 1700000000000;
+    Tarvik::Clock::setTimeSource([&now] { return now; });
+    Tarvik::Clock::instance().setTime();
+    setSetting("scriptToolLoginSeconds", "5");
+    uint16_t port = startListening();
+    std::vector<std::unique_ptr<Tool>> silent;
+    for (int i = 0; i < 5; ++i)
+        silent.emplace_back(new Tool(*service, port));
+    now += 4999;
+    Tarvik::Clock::instance().setTime();
+    {
+        Tool early(*service, port);
+        EXPECT_TRUE(early.closed()); // the five still hold the slots
+    }
+    for (auto& tool : silent)
+        EXPECT_FALSE(tool->closed());
+    now += 1;
+    Tarvik::Clock::instance().setTime();
+    for (auto& tool : silent)
+        EXPECT_TRUE(tool->closed());
+    Tool sixth(*service, port);
+    login(sixth);
+    EXPECT_EQ(sixth.result(1), 0);
+    now += 60000; // logged in: the window no longer applies
+    Tarvik::Clock::instance().setTime();
+    sixth.send(14, [](Tarvik::Message& m) { m << uint8_t(3); });
+    EXPECT_EQ(sixth.result(15), 0);
+    setSetting("scriptToolLoginSeconds", "");
+    Tarvik::Clock::setTimeSource(nullptr);
+    Tarvik::Clock::instance().setTime();
 }
 
 // Random frames and truncated payloads of every request id: only result codes, nothing

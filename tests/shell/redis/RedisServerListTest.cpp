@@ -315,8 +315,14 @@ TEST_F(RedisList, BaseTryConnectFillsTheLoginModuleAndAnnouncesIt)
     row.address.setString("127.0.0.1");
     row.port.setString(std::to_string(server->port()).c_str());
     login->Login_Set_loadConfig();
+    ASSERT_TRUE(login->getLoginConfig().empty());
     login->Login_Set_addConfig(row);
-    login->setSelectedServerIndex(int32_t(login->getLoginConfig().size() - 1));
+    // The fetch reads the world's entry (0), not the one the player selected.
+    Config::ConfigInfo elsewhere;
+    elsewhere.address.setString("127.0.0.1");
+    elsewhere.port.setString(std::to_string(freePort()).c_str());
+    login->Login_Set_addConfig(elsewhere);
+    login->setSelectedServerIndex(1);
     MapDefaults defaults;
     defaults.values["account"] = "player one";
     setModuleUserDefaults(&defaults);

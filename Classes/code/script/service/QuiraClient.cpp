@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "framework/log/Log.h"
 #include "framework/log/LogLevel.h"
 #include "framework/log/NetLog.h"
 #include "framework/stream/Exceptions.h"
+#include "framework/time/Clock.h"
 #include "script/service/QuiraScriptManager.h"
 #include "script/service/QuiraService.h"
 #include "script/service/QuiraServicesStrategy.h"
@@ -68,13 +70,16 @@ std::string readText(Tarvik::Message& message, size_t size)
 
 std::string cut(const std::string& text, size_t n) { return text.size() > n ? text.substr(0, n) : text; }
 
-// The requests whose replies carry only a result code before login, by request id.
+// The requests answered with "not logged in" before the login, by request id;
+// the reply id is the next one. Chunks have no reply, the script list (58) is
+// not answered, and ids the tool never sends (replies among them) are ignored.
+constexpr uint16_t kAnsweredBeforeLogin[] = {3,  7,  9,  61, 12, 14, 17, 19, 21, 24, 26, 28,
+                                             30, 32, 34, 36, 39, 41, 44, 46, 48, 50, 52, 56};
+
 bool answersBeforeLogin(uint16_t id)
 {
-    return id == 3 || id == 7 || id == 9 || id == 61 || id == 12 || id == 14 || id == 56 ||
-           (id >= 17 && id <= 53 && id != 38 && (id % 2 == 1 || id == 24 || id == 26 || id == 28 || id == 30 ||
-                                                 id == 32 || id == 34 || id == 36 || id == 44 || id == 46 ||
-                                                 id == 48 || id == 50 || id == 52));
+    return std::find(std::begin(kAnsweredBeforeLogin), std::end(kAnsweredBeforeLogin), id) !=
+           std::end(kAnsweredBeforeLogin);
 }
 
 // The script path a space list shows: the file without ".lua", relative to the root.
@@ -128,6 +133,7 @@ bool QuiraClient::open(int socket, const sockaddr_in6& address)
 void QuiraClient::onOpened()
 {
     m_rights = 0;
+    m_openedAtMS = Tarvik::Clock::instance().getCurrentMS();
     m_netLogName = "QuiraClient_" + getRemoteAddress();
     Tarvik::Log::instance().logdebug_f("QuiraClient[%d,%d] open on %s:%d\n", int(getPoolIndex()), int(getSerial()),
                                        getRemoteAddress().c_str(), int(getRemotePort()));
@@ -141,6 +147,16 @@ void QuiraClient::close()
     dropTransfers();
     m_rights = 0;
     SessionS::close();
+}
+
+bool QuiraClient::routine()
+{
+    if (m_rights == 0 && Tarvik::Clock::instance().getCurrentMS() - m_openedAtMS >= m_service.getLoginWindowMS()) {
+        Tarvik::Log::instance().logdebug_f("QuiraClient[%d,%d] no login within %d s\n", int(getPoolIndex()),
+                                           int(getSerial()), int(m_service.getLoginWindowMS() / 1000));
+        return false;
+    }
+    return SessionS::routine();
 }
 
 void QuiraClient::dropUpload()
@@ -205,7 +221,7 @@ void QuiraClient::handle(uint16_t id, Tarvik::Message& message)
     if (m_rights == 0) {
         if (answersBeforeLogin(id))
             reply(uint16_t(id + 1), NOT_LOGGED_IN);
-        return; // 5, 6 and 38 are ignored, 58 is not answered
+        return;
     }
     switch (id) {
     case 3: onUploadBegin(message); break;

@@ -15,6 +15,9 @@ public:
     bool open(int socket, const sockaddr_in& address) override;
     bool open(int socket, const sockaddr_in6& address) override;
     void close() override;
+    // Closes a connection that has not logged in within the service's login window,
+    // so idle connections cannot hold every tool slot.
+    bool routine() override;
     bool parseMessage(Tarvik::Message& message) override;
     // Every message out and in goes to the packet log at DEBUG first (the login's
     // payload blanked).
@@ -59,6 +62,7 @@ private:
 
     QuiraService& m_service;
     uint32_t m_rights = 0;
+    int64_t m_openedAtMS = 0;
     std::string m_uploadName;
     std::string m_uploadPath;
     uint8_t m_uploadType = 0;

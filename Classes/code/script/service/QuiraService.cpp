@@ -34,6 +34,8 @@ bool QuiraService::readListenSettings()
     std::string text = settings.get("scriptToolListen");
     int cap = settings.getInt("scriptToolMaxTransfer", int(DEFAULT_MAX_TRANSFER));
     m_maxTransfer = cap > 0 ? uint32_t(cap) : DEFAULT_MAX_TRANSFER;
+    int loginSeconds = settings.getInt("scriptToolLoginSeconds", DEFAULT_LOGIN_SECONDS);
+    m_loginWindowMS = int64_t(loginSeconds > 0 ? loginSeconds : DEFAULT_LOGIN_SECONDS) * 1000;
     if (text.empty()) {
         Tarvik::Log::instance().loginfo_f("Can't Find LestenIP,Quira-Server Will not Listen For Quira-Client!");
         return false;

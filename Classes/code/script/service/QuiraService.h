@@ -17,6 +17,8 @@ class ModuleCatalogue;
 class QuiraService : public Tarvik::SessionBank, public Tarvik::Module<QuiraService> {
 public:
     static constexpr uint32_t DEFAULT_MAX_TRANSFER = 16u * 1024u * 1024u;
+    // A connection that has not logged in within this many seconds is closed.
+    static constexpr int DEFAULT_LOGIN_SECONDS = 5;
 
     QuiraService();
     ~QuiraService() override;
@@ -34,6 +36,7 @@ public:
     void setToolSessionLimit(uint16_t n) { m_sessionLimit = n; }
     // Largest announced upload or action ("scriptToolMaxTransfer", default 16 MiB).
     uint32_t getMaxTransfer() const { return m_maxTransfer; }
+    int64_t getLoginWindowMS() const { return m_loginWindowMS; }
 
     Tarvik::SessionS* getClient(uint16_t index, uint32_t serial) const { return findSession(index, serial); }
 
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<QuiraServicesStrategy> m_policy;
     uint16_t m_sessionLimit = 5;
     uint32_t m_maxTransfer = DEFAULT_MAX_TRANSFER;
+    int64_t m_loginWindowMS = DEFAULT_LOGIN_SECONDS * 1000;
     std::string m_name;
 };
 

@@ -33,9 +33,10 @@ std::vector<std::string> segmentsOf(const std::string& relative)
     return parts;
 }
 
-// Opens root/relative below an already opened root folder, segment by segment, with
-// O_NOFOLLOW on each; folders on the way are made when `create` is set.
-int openBelow(const std::string& root, const std::string& relative, int flags, bool create)
+// Opens the folder that holds root/relative, segment by segment with O_NOFOLLOW on
+// each; folders on the way are made when `create` is set. Gives the folder's
+// descriptor (or -1) and the last segment.
+int openParentBelow(const std::string& root, const std::string& relative, bool create, std::string& leaf)
 {
     int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
@@ -50,9 +51,47 @@ int openBelow(const std::string& root, const std::string& relative, int flags, b
             return -1;
         dir = next;
     }
-    int fd = ::openat(dir, parts.back().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644);
+    leaf = parts.back();
+    return dir;
+}
+
+int openBelow(const std::string& root, const std::string& relative, int flags, bool create)
+{
+    std::string leaf;
+    int dir = openParentBelow(root, relative, create, leaf);
+    if (dir < 0)
+        return -1;
+    int fd = ::openat(dir, leaf.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644);
     ::close(dir);
     return fd;
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// A new file of its own next to the target: never an existing one, so never the
+// other name of a hard link.
+int createFresh(int dir, const std::string& leaf, std::string& name)
+{
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = "." + leaf + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+        int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 } // namespace
@@ -115,20 +154,22 @@ bool constantTimeEquals(const std::string& a, const std::string& b)
 
 bool writeBelowRoot(const std::string& root, const std::string& relative, const std::string& bytes)
 {
-    int fd = openBelow(root, relative, O_WRONLY | O_CREAT | O_TRUNC, true);
-    if (fd < 0)
+    std::string leaf, fresh;
+    int dir = openParentBelow(root, relative, true, leaf);
+    if (dir < 0)
         return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
+    int fd = createFresh(dir, leaf, fresh);
+    bool ok = fd >= 0;
+    if (ok) {
+        ok = writeAll(fd, bytes);
+        ok = ::close(fd) == 0 && ok;
+        // The rename replaces the name, not the file an old name (or link) pointed at.
+        ok = ok && ::renameat(dir, fresh.c_str(), dir, leaf.c_str()) == 0;
+        if (!ok)
+            ::unlinkat(dir, fresh.c_str(), 0);
     }
-    bool closed = ::close(fd) == 0;
-    return closed && done == bytes.size();
+    ::close(dir);
+    return ok;
 }
 
 bool readBelowRoot(const std::string& root, const std::string& relative, std::string& bytes, size_t maxBytes)

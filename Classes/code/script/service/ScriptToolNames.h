@@ -19,7 +19,8 @@ bool isLoopbackAddress(const std::string& host);
 bool constantTimeEquals(const std::string& a, const std::string& b);
 
 // Writes the file below root (a relative name already checked), making missing folders
-// 0755 and following no symbolic link on the way.
+// 0755 and following no symbolic link on the way: the bytes go to a fresh file in the
+// same folder that is then renamed over the target.
 bool writeBelowRoot(const std::string& root, const std::string& relative, const std::string& bytes);
 // Reads at most maxBytes of a regular file below root, following no symbolic link;
 // false when it cannot be opened or is larger.

@@ -11,16 +11,18 @@
 
 namespace {
 
-// Texts 6 and 7 of the login entry at the server index, unless the settings
-// name the store's address.
+// Texts 6 and 7 of the login entry at the root world's server index (0 before a
+// world exists), not the server the player selected, unless the settings name
+// the store's address.
 bool storeAddress(Login_Set& login, std::string& host, int& port)
 {
     const std::vector<LoginInfo>& entries = login.getLoginConfig();
-    const int index = login.getServerIndex();
+    const LoskarWorld* world = LoskarWorld::getBase();
+    const size_t index = world != nullptr ? world->getServerIndex() : 0;
     std::string portText;
-    if (index >= 0 && size_t(index) < entries.size()) {
-        host = entries[size_t(index)].slots[6];
-        portText = entries[size_t(index)].slots[7];
+    if (index < entries.size()) {
+        host = entries[index].slots[6];
+        portText = entries[index].slots[7];
     }
     Tarvik::Settings& settings = Tarvik::Settings::instance();
     host = settings.get(RedisMessage::kHostSetting, host);
