@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TableJson.h"
+#include "config/catalogue.h"
 
 using Config::Codec::dumpJson;
 using Config::Codec::Json;
@@ -41,5 +42,35 @@ TEST(Json, NumbersAndStructure)
                                   "\"\\udbff\\udfff\"", "\"\xf4\x8f\xbf\xbf\""}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(parseJson(bad), JsonError);
+    }
+}
+
+// Reals JSON cannot hold print as texts and read back to the same 32 bits,
+// a NaN's sign and payload included (a quiet NaN, a signalling one, a negative one).
+TEST(Json, NonFiniteRealsKeepTheirBits)
+{
+    const Config::TableCodec* codec = Config::findTableCodec("MilitaryRankInfo.dat");
+    ASSERT_NE(codec, nullptr);
+    const std::vector<std::string> forms = {"\"inf\"", "\"-inf\"", "\"nan:0x7fc00000\"", "\"nan:0x7f800001\"",
+                                            "\"nan:0xffc12345\"", "3.40282347e+38", "-1.17549435e-38"};
+    std::vector<Json> rows;
+    for (const std::string& f : forms) rows.push_back(parseJson("[1,1,\"r.png\",4001,1," + f + ",200,5]"));
+    const std::string bytes = Config::Codec::generateTable(*codec, rows);
+    // The signalling NaN's bits are in the table as written (a widening to double would quiet it).
+    EXPECT_NE(bytes.find(std::string("\x01\x00\x80\x7f", 4)), std::string::npos);
+
+    std::vector<Json> dumped;
+    std::string error;
+    ASSERT_TRUE(Config::Codec::dumpTable(*codec, std::vector<char>(bytes.begin(), bytes.end()), false, dumped, error))
+        << error;
+    ASSERT_EQ(dumped.size(), forms.size());
+    for (size_t i = 0; i < forms.size(); ++i) EXPECT_EQ(forms[i], dumpJson(dumped[i][5])) << i;
+    EXPECT_EQ(bytes, Config::Codec::generateTable(*codec, dumped));
+
+    for (const std::string bad : {"\"nan\"", "\"NaN\"", "\"Infinity\"", "\"nan:0x7f800000\"", "\"nan:0x7fc0000\"",
+                                  "\"nan:0x7fc0000g\"", "\"nan:0x-7fc00000\"", "1e39", "-1e39"}) {
+        SCOPED_TRACE(bad);
+        std::vector<Json> one{parseJson("[1,1,\"r.png\",4001,1," + bad + ",200,5]")};
+        EXPECT_THROW(Config::Codec::generateTable(*codec, one), JsonError);
     }
 }

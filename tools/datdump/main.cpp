@@ -6,7 +6,11 @@
 // as numbers, texts as strings, vectors and nested records as arrays); with
 // --names, objects keyed by field name. The table is named by the file name.
 // A damaged table prints the records before the damage, then the loader's
-// error on stderr, and exits with 1.
+// error on stderr, and exits with 1. Reals that JSON cannot hold (NaN and the
+// infinities) print as texts: "inf", "-inf", and "nan:0xXXXXXXXX" giving the
+// value's 32 bits in hexadecimal; datgen reads them back to the same bits.
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -15,32 +19,34 @@
 
 #include "TableJson.h"
 #include "config/catalogue.h"
+#include "tools/common/ToolCommandLine.h"
 
 int main(int argc, char** argv)
 {
+    CLI::App app("Prints a config table, one JSON line per record.", "datdump");
     bool names = false;
     std::string path;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--names") names = true;
-        else if (path.empty()) path = a;
-        else path.clear(), i = argc;
-    }
-    if (path.empty()) {
-        std::cerr << "usage: datdump [--names] FILE.dat\n";
-        return 2;
-    }
+    app.add_flag("--names", names, "print records as objects keyed by field name");
+    app.add_option("FILE", path, "the table (.dat), named by its file name")
+        ->required()
+        ->check(CLI::ExistingFile)
+        ->type_name("FILE");
+    if (auto status = tools::parseCommandLine(app, argc, argv)) return *status;
     const Config::TableCodec* codec = Config::findTableCodec(path);
     if (!codec) {
-        std::cerr << "datdump: unknown table \"" << path << "\"\n";
-        return 1;
+        std::cerr << "datdump: FILE: unknown table \"" << path << "\"\n";
+        return 2;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::cerr << "datdump: \"" << path << "\": Can't open file\n";
+        std::cerr << "datdump: \"" << path << "\": Can't open file: " << std::strerror(errno) << "\n";
         return 1;
     }
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        std::cerr << "datdump: \"" << path << "\": read error\n";
+        return 1;
+    }
     std::vector<Config::Codec::Json> records;
     std::string error;
     bool ok = Config::Codec::dumpTable(*codec, bytes, names, records, error);

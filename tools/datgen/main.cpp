@@ -6,7 +6,14 @@
 // field values in file order or an object keyed by field name (what datdump
 // prints). Empty lines and lines starting with '#' are skipped. The table is
 // named by the output file name unless --table names it. "-" reads stdin.
+// OUTPUT is replaced only by a whole table: on any failure it is left as it was.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -17,33 +24,58 @@
 #include "TableSamples.h"
 #include "config/catalogue.h"
 #include "config/codec/WriteArchive.h"
+#include "tools/common/ToolCommandLine.h"
 
 namespace {
 
-int usage()
+// Writes the table beside OUTPUT and renames it over OUTPUT, so OUTPUT is
+// either the old table or the whole new one; false with errno set.
+bool replaceWhole(const std::string& output, const std::string& bytes)
 {
-    std::cerr << "usage: datgen [--table NAME] INPUT OUTPUT.dat\n";
-    return 2;
+    std::string temp = output + ".XXXXXX";
+    int fd = ::mkstemp(&temp[0]);
+    if (fd < 0) return false;
+    // mkstemp makes the file 0600; a table gets the mode a new file would get.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fchmod(fd, 0666 & ~mask) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) ok = false, error = errno;
+    if (ok && ::rename(temp.c_str(), output.c_str()) != 0) ok = false, error = errno;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        errno = error;
+    }
+    return ok;
 }
+
+const CLI::Validator TableName(
+    [](std::string& name) -> std::string {
+        return Config::findTableCodec(name) ? std::string() : "unknown table \"" + name + "\"";
+    },
+    "");
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    CLI::App app("Writes a config table (.dat) from its readable rows.", "datgen");
     std::string table, input, output;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--table" && i + 1 < argc) table = argv[++i];
-        else if (input.empty()) input = a;
-        else if (output.empty()) output = a;
-        else return usage();
-    }
-    if (input.empty() || output.empty()) return usage();
+    app.add_option("--table", table, "the table's name (default: OUTPUT's file name)")
+        ->check(TableName)
+        ->type_name("NAME");
+    app.add_option("INPUT", input, "the rows, one JSON value per line (- reads stdin)")
+        ->required()
+        ->check(CLI::Validator(
+            [](std::string& path) { return path == "-" ? std::string() : CLI::ExistingFile(path); }, ""))
+        ->type_name("FILE");
+    app.add_option("OUTPUT", output, "the table file to write")->required()->check(tools::WritableFilePath)->type_name("FILE");
+    if (auto status = tools::parseCommandLine(app, argc, argv)) return *status;
     if (table.empty()) table = output;
     const Config::TableCodec* codec = Config::findTableCodec(table);
     if (!codec) {
-        std::cerr << "datgen: unknown table \"" << table << "\"\n";
-        return 1;
+        std::cerr << "datgen: OUTPUT: unknown table \"" << table << "\" (name it with --table)\n";
+        return 2;
     }
 
     std::ifstream file;
@@ -51,7 +83,7 @@ int main(int argc, char** argv)
     if (input != "-") {
         file.open(input);
         if (!file) {
-            std::cerr << "datgen: cannot read " << input << "\n";
+            std::cerr << "datgen: " << input << ": " << std::strerror(errno) << "\n";
             return 1;
         }
         in = &file;
@@ -71,10 +103,8 @@ int main(int argc, char** argv)
         std::cerr << "datgen: " << codec->fileName << ": " << e.what() << "\n";
         return 1;
     }
-    std::ofstream out(output, std::ios::binary);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out) {
-        std::cerr << "datgen: cannot write " << output << "\n";
+    if (!replaceWhole(output, bytes)) {
+        std::cerr << "datgen: cannot write " << output << ": " << std::strerror(errno) << "\n";
         return 1;
     }
     return 0;

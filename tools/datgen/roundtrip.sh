@@ -15,6 +15,11 @@ for src in "$samples"/*.txt; do
   "$datgen" --table "$t" "$work/$t.names" "$work/named-$t.dat"
   cmp "$work/$t.dat" "$work/named-$t.dat"
 done
+# Reals JSON cannot hold go through both tools and come back the same.
+printf '%s\n' '[1,1,"a",1,1,"nan:0x7f800001",2,3]' '[2,1,"b",1,1,"-inf",2,3]' >"$work/nonfinite.txt"
+"$datgen" --table MilitaryRankInfo.dat "$work/nonfinite.txt" "$work/MilitaryRankInfo.dat"
+"$datdump" "$work/MilitaryRankInfo.dat" >"$work/nonfinite.json"
+cmp "$work/nonfinite.txt" "$work/nonfinite.json"
 # A damaged table: the error names the file, exit code 1.
 printf '\002\000\000\000\001\000\000\000' > "$work/ServerInfo.dat"
 if "$datdump" "$work/ServerInfo.dat" 2> "$work/err"; then exit 1; fi

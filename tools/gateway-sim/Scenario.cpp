@@ -45,6 +45,14 @@ bool parseNumber(const std::string& text, bool isSigned, long long& out) {
     return errno == 0 && end && *end == '\0' && (isSigned || text[0] != '-');
 }
 
+// Whether v (as parsed: unsigned values keep their bits) fits the field.
+bool fitsWidth(long long v, int width, bool isSigned) {
+    if (width == 8) return true;
+    const int bits = 8 * width;
+    if (isSigned) return v >= -(1LL << (bits - 1)) && v < (1LL << (bits - 1));
+    return static_cast<unsigned long long>(v) < (1ULL << bits);
+}
+
 void putLE(std::vector<uint8_t>& out, unsigned long long v, int width) {
     for (int i = 0; i < width; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
@@ -87,6 +95,10 @@ bool parseField(const std::string& token, std::vector<uint8_t>& out, std::string
         long long v = 0;
         if (!parseNumber(value, k.isSigned, v)) {
             error = "bad number: " + token;
+            return false;
+        }
+        if (!fitsWidth(v, k.width, k.isSigned)) {
+            error = "number out of range for " + kind + ": " + token;
             return false;
         }
         putLE(out, static_cast<unsigned long long>(v), k.width);

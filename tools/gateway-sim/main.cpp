@@ -1,7 +1,8 @@
-// gateway-sim --listen 127.0.0.1:PORT --keys FILE [--scenario FILE] [--port-file FILE]
+// gateway-sim --listen ADDRESS:PORT --keys FILE [--scenario FILE] [--port-file FILE]
 //
 // Plays the game gateway on loopback for tests and the demo. Port 0 picks a free
 // port; the chosen one is printed and written to the port file when given.
+#include <arpa/inet.h>
 #include <poll.h>
 #include <signal.h>
 
@@ -16,17 +17,35 @@
 #include "framework/log/Log.h"
 #include "framework/net/Selector.h"
 #include "framework/time/Clock.h"
+#include "tools/common/ToolCommandLine.h"
 
 namespace {
 
 std::atomic<bool> g_stop{false};
 void onStopSignal(int) { g_stop = true; }
 
-int usage(const char* why) {
-    std::fprintf(stderr, "gateway-sim: %s\n", why);
-    std::fprintf(stderr,
-                 "usage: gateway-sim --listen 127.0.0.1:PORT --keys FILE [--scenario FILE] [--port-file FILE]\n");
-    return 2;
+struct ListenAddress {
+    std::string address;
+    uint16_t port = 0;
+};
+
+// ADDRESS:PORT with a numeric IPv4 or [IPv6] address and a port 0..65535;
+// gives the cause when the text is not one.
+std::string parseListen(const std::string& text, ListenAddress& out) {
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos) return "expected ADDRESS:PORT, got \"" + text + "\"";
+    std::string address = text.substr(0, colon), port = text.substr(colon + 1);
+    if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
+        address = address.substr(1, address.size() - 2);
+    unsigned char probe[16];
+    if (::inet_pton(AF_INET, address.c_str(), probe) != 1 && ::inet_pton(AF_INET6, address.c_str(), probe) != 1)
+        return "not a numeric IP address: \"" + address + "\"";
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoul(port) > 65535)
+        return "the port must be a number from 0 to 65535, got \"" + port + "\"";
+    out.address = address;
+    out.port = uint16_t(std::stoul(port));
+    return {};
 }
 
 // Waits up to ms for any socket the selector holds to have news.
@@ -44,29 +63,20 @@ void waitForSockets(const Tarvik::SessionBank& sim, int ms) {
 } // namespace
 
 int main(int argc, char** argv) {
+    CLI::App app("Plays the game gateway on loopback for tests and the demo.", "gateway-sim");
     std::string listen, keys, scenarioPath, portFile;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (i + 1 >= argc) return usage(("missing value after " + arg).c_str());
-        std::string value = argv[++i];
-        if (arg == "--listen")
-            listen = value;
-        else if (arg == "--keys")
-            keys = value;
-        else if (arg == "--scenario")
-            scenarioPath = value;
-        else if (arg == "--port-file")
-            portFile = value;
-        else
-            return usage(("unknown option " + arg).c_str());
-    }
-    size_t colon = listen.rfind(':');
-    if (listen.empty() || colon == std::string::npos) return usage("--listen ADDRESS:PORT is required");
-    if (keys.empty()) return usage("--keys FILE is required");
-    std::string address = listen.substr(0, colon);
-    if (!address.empty() && address.front() == '[' && address.back() == ']') address = address.substr(1, address.size() - 2);
-    int port = std::atoi(listen.c_str() + colon + 1);
-    if (port < 0 || port > 65535) return usage("bad port");
+    ListenAddress where;
+    app.add_option("--listen", listen, "ADDRESS:PORT to listen on (port 0 picks a free one)")
+        ->required()
+        ->check(CLI::Validator([&where](std::string& text) { return parseListen(text, where); }, ""))
+        ->type_name("ADDRESS:PORT");
+    app.add_option("--keys", keys, "the gateway key file")->required()->check(CLI::ExistingFile)->type_name("FILE");
+    app.add_option("--scenario", scenarioPath, "the rules to play")->check(CLI::ExistingFile)->type_name("FILE");
+    app.add_option("--port-file", portFile, "a file to write the chosen port to")
+        ->check(tools::WritableFilePath)
+        ->type_name("FILE");
+    if (auto status = tools::parseCommandLine(app, argc, argv)) return *status;
+    const std::string& address = where.address;
 
     uint8_t c2g[CodeTrans::GateWayMaskKey::C2G_LENGTH];
     uint8_t g2c[CodeTrans::GateWayMaskKey::G2C_LENGTH];
@@ -76,7 +86,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The simulator reports on stdout; the framework's log files would land in
+    // whatever folder it was started from.
     Tarvik::Log::instance().setEcho(false);
+    Tarvik::Log::instance().setLogging(false);
     Tarvik::Module<Tarvik::Selector>::create();
     Tarvik::Clock::instance().setTime();
 
@@ -91,7 +104,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     });
-    sim.setListenAddress(address, uint16_t(port));
+    sim.setListenAddress(address, where.port);
     sim.setMaxSessions(8);
     int code = sim.start();
     if (code != Tarvik::BANK_LISTENING) {

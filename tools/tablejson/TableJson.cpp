@@ -1,5 +1,9 @@
 #include "TableJson.h"
 
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace Config {
@@ -42,6 +46,43 @@ void JsonRecordSink::close()
     Json& parent = m_open.back().value;
     if (parent.is_object()) parent[top.name] = std::move(top.value);
     else parent.push_back(std::move(top.value));
+}
+
+namespace {
+
+std::string nonFiniteText(float v)
+{
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    char text[24];
+    std::snprintf(text, sizeof text, "nan:0x%08x", unsigned(bits));
+    return text;
+}
+
+bool parseNonFinite(const std::string& text, float& out)
+{
+    if (text == "inf" || text == "-inf") {
+        out = text[0] == '-' ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+        return true;
+    }
+    unsigned bits = 0;
+    int used = 0;
+    if (text.size() != 14 || std::sscanf(text.c_str(), "nan:0x%8x%n", &bits, &used) != 1 || used != 14) return false;
+    for (size_t i = 6; i < text.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    uint32_t b = bits;
+    std::memcpy(&out, &b, sizeof out);
+    return std::isnan(out);
+}
+
+} // namespace
+
+void JsonRecordSink::real(float v)
+{
+    // Finite floats widen to double exactly and print back in nine digits.
+    if (std::isfinite(v)) add(Json(double(v)));
+    else add(Json(nonFiniteText(v)));
 }
 
 void JsonRecordSink::add(Json v)
@@ -90,11 +131,18 @@ int64_t JsonRecordSource::integer(int64_t min, uint64_t max)
     return x;
 }
 
-double JsonRecordSource::real()
+float JsonRecordSource::real()
 {
     const Json& j = take();
+    if (j.is_string()) {
+        float v;
+        if (!parseNonFinite(j.get_ref<const std::string&>(), v)) fail("expected a number, \"inf\", \"-inf\" or \"nan:0x\" and 8 hex digits");
+        return v;
+    }
     if (!j.is_number()) fail("expected a number");
-    return j.get<double>();
+    const float v = float(j.get<double>());
+    if (std::isinf(v)) fail("real out of range (an infinity is written \"inf\" or \"-inf\")");
+    return v;
 }
 
 std::string JsonRecordSource::text()

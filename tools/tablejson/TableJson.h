@@ -9,7 +9,9 @@
 // The readable form of a table that the table tools print and read: one JSON
 // value per record, an array of field values in file order (or, with names,
 // an object keyed by field name). Vectors and nested records are arrays (or
-// objects with names); raw bytes are texts.
+// objects with names); raw bytes are texts. JSON has no NaN or infinity: those
+// reals are the texts "inf", "-inf" and "nan:0xXXXXXXXX" (the NaN's 32 bits in
+// hexadecimal, sign and payload kept), and read back to the same bits.
 namespace Config {
 namespace Codec {
 
@@ -22,7 +24,7 @@ public:
     void endRecord() override;
     void field(const char* name) override { m_field = name; }
     void integer(int64_t v) override { add(Json(v)); }
-    void real(double v) override { add(Json(v)); }
+    void real(float v) override;
     void text(const std::string& v) override { add(Json(v)); }
     void beginList() override;
     void endList() override;
@@ -55,7 +57,7 @@ public:
     void endRecord() override;
     void field(const char* name) override { m_frames.back().name = name; }
     int64_t integer(int64_t min, uint64_t max) override;
-    double real() override;
+    float real() override;
     std::string text() override;
     size_t beginList() override;
     void endList() override;

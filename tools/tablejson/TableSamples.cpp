@@ -19,6 +19,11 @@ bool readTableRows(std::istream& in, std::vector<Json>& rows, std::string& error
             return false;
         }
     }
+    // A read that failed part way must not pass for the end of the rows.
+    if (in.bad()) {
+        error = " read error";
+        return false;
+    }
     return true;
 }
 

@@ -271,7 +271,8 @@ TEST_F(NetMessageTest, ScenarioRepliesToAReceivedId) {
 
 TEST(ScenarioTest, BadLinesAreReportedWithTheirNumber) {
     const char* bad[] = {"on x -> 1", "on 1 2", "on 1 -> 70000", "on 1 -> 2 u8=1x", "on 1 -> 2 hex=abc",
-                         "on 1 -> 2 f32=1", "on 1 -> 2 u8"};
+                         "on 1 -> 2 f32=1", "on 1 -> 2 u8", "on 1 -> 2 u8=300", "on 1 -> 2 u16=65536",
+                         "on 1 -> 2 i8=128", "on 1 -> 2 i8=-129", "on 1 -> 2 u32=0x100000000", "on 1 -> 2 u8=-1"};
     for (const char* line : bad) {
         gatewaysim::Scenario s;
         std::string error;
@@ -280,7 +281,8 @@ TEST(ScenarioTest, BadLinesAreReportedWithTheirNumber) {
     }
     gatewaysim::Scenario s;
     std::string error;
-    ASSERT_TRUE(s.parse("on open -> 5 i32=-1\n\non 0x10 -> 6 u64=1 # note\n", error)) << error;
+    ASSERT_TRUE(s.parse("on open -> 5 i32=-1\n\non 0x10 -> 6 u64=1 # note\non 1 -> 2 u8=255 i8=-128 i16=32767\n", error))
+        << error;
     ASSERT_EQ(s.onOpen().size(), 1u);
     EXPECT_EQ(s.onOpen()[0].payload, (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
     ASSERT_NE(s.repliesTo(16), nullptr);

@@ -21,7 +21,9 @@ public:
     virtual void endRecord() = 0;
     virtual void field(const char* name) = 0;
     virtual void integer(int64_t v) = 0;
-    virtual void real(double v) = 0;
+    // Table reals are 32-bit; they pass as float so that no widening can
+    // change a NaN's bits.
+    virtual void real(float v) = 0;
     // Texts, and raw bytes as a text of those bytes.
     virtual void text(const std::string& v) = 0;
     virtual void beginList() = 0;
@@ -41,7 +43,7 @@ public:
     virtual void field(const char* name) = 0;
     // An integer within [min, max].
     virtual int64_t integer(int64_t min, uint64_t max) = 0;
-    virtual double real() = 0;
+    virtual float real() = 0;
     virtual std::string text() = 0;
     // Enters a list and gives its length; every value taken until endList()
     // is its next element.
@@ -58,7 +60,8 @@ public:
 
     template <class T> void scalar(const T& v)
     {
-        if constexpr (std::is_floating_point_v<T>) m_sink.real(double(v));
+        static_assert(!std::is_floating_point_v<T> || std::is_same_v<T, float>, "table reals are 32-bit");
+        if constexpr (std::is_floating_point_v<T>) m_sink.real(v);
         else m_sink.integer(int64_t(v));
     }
     void text(const std::string& s) { m_sink.text(s); }
@@ -102,8 +105,9 @@ public:
 
     template <class T> void scalar(T& v)
     {
+        static_assert(!std::is_floating_point_v<T> || std::is_same_v<T, float>, "table reals are 32-bit");
         if constexpr (std::is_floating_point_v<T>)
-            v = T(m_src.real());
+            v = m_src.real();
         else
             v = T(m_src.integer(int64_t(std::numeric_limits<T>::min()), uint64_t(std::numeric_limits<T>::max())));
     }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "framework/log/Log.h"
 
@@ -105,12 +106,13 @@ int SessionBank::start() {
         len = sizeof *a;
     }
     if (!parsed || ::bind(s, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
+        // Taken at once: the log's own file calls may change errno. An address
+        // that does not parse sets no errno at all.
+        const int reason = parsed ? errno : EINVAL;
         char text[160];
         std::snprintf(text, sizeof text, "bind error(%s:%d)", m_listenAddress.c_str(), int(m_listenPort));
-        const int reason = errno;  // the log's own file calls may change errno
         logQuietInfo("%s", text);
-        errno = reason;
-        std::perror(text);
+        std::fprintf(stderr, "%s: %s\n", text, parsed ? std::strerror(reason) : "not a numeric address");
         ::close(s);
         return BANK_BIND_FAILED;
     }

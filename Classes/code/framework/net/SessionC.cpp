@@ -33,27 +33,35 @@ sockaddr_in6 v6Address(uint16_t port) {
     return a;
 }
 
-bool bindTo(int socket, int family, const std::string& address, uint16_t port) {
+// Binds to a numeric local address; the cause of a failure goes to error
+// (errno's text, taken at once, or that the address does not parse).
+bool bindTo(int socket, int family, const std::string& address, uint16_t port, std::string& error) {
+    int result;
     if (family == AF_INET) {
         sockaddr_in a = v4Address(port);
-        if (::inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1) return false;
-        return ::bind(socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        if (::inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1) {
+            error = "not a numeric address";
+            return false;
+        }
+        result = ::bind(socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    } else {
+        sockaddr_in6 a = v6Address(port);
+        if (::inet_pton(AF_INET6, address.c_str(), &a.sin6_addr) != 1) {
+            error = "not a numeric address";
+            return false;
+        }
+        result = ::bind(socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
-    sockaddr_in6 a = v6Address(port);
-    if (::inet_pton(AF_INET6, address.c_str(), &a.sin6_addr) != 1) return false;
-    return ::bind(socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-}
-
-void reportBindError(const std::string& address, uint16_t port) {
-    char text[128];
-    std::snprintf(text, sizeof text, "bind error(%s:%d)", address.c_str(), int(port));
-    std::perror(text);
+    if (result == 0) return true;
+    error = std::strerror(errno);
+    return false;
 }
 
 // Binds to the configured local address; a failure is reported on the spot.
 bool bindOrReport(int socket, int family, const std::string& address, uint16_t port) {
-    if (bindTo(socket, family, address, port)) return true;
-    reportBindError(address, port);
+    std::string error;
+    if (bindTo(socket, family, address, port, error)) return true;
+    std::fprintf(stderr, "bind error(%s:%d): %s\n", address.c_str(), int(port), error.c_str());
     return false;
 }
 
