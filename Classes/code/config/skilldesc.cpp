@@ -23,7 +23,7 @@ int32_t truncateToInt32(double v)
     return static_cast<int32_t>(v);
 }
 
-template <class R> R* reader() { return Tarvik::Module<R>::m_instance; }
+using Tarvik::reader;
 
 // The plain value of a parameter as its kind reads it; false when the bytes
 // do not hold exactly one value of that type.

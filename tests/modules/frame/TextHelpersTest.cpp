@@ -23,6 +23,8 @@ TEST(CommonText, TrimReplaceAndCase)
     std::string s = "  x y\n";
     Common::trim(s);
     EXPECT_EQ(s, "x y");
+    EXPECT_EQ(Common::trimmed(" \t\r\n"), "");
+    EXPECT_EQ(Common::trimmed(std::string("\ta\0b \n", 6)), std::string("a\0b", 3)) << "a NUL inside is kept";
 
     std::string a = "aaaa";
     EXPECT_EQ(Common::replace(a, "aa", "a"), 2);

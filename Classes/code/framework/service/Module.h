@@ -59,6 +59,14 @@ private:
 template <class T>
 T* Module<T>::m_instance = nullptr;
 
+// The one instance of a module or table reader, null until it is created: how the
+// layers above reach a table without naming the storage each time.
+template <class R>
+R* reader()
+{
+    return Module<R>::m_instance;
+}
+
 template <class T>
 T* Module<T>::create()
 {

@@ -3,19 +3,13 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "framework/text/StringHelper.h"
+
 namespace Tarvik {
 
 namespace {
 
-std::string trim(const std::string& s)
-{
-    const char* ws = " \t\r\n";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string::npos)
-        return std::string();
-    size_t e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
-}
+using Common::trimmed;
 
 } // namespace
 
@@ -68,15 +62,15 @@ bool Settings::loadFile(const std::string& path)
     std::map<std::string, std::string> read;
     std::string line;
     while (std::getline(in, line)) {
-        std::string t = trim(line);
+        std::string t = trimmed(line);
         if (t.empty() || t[0] == '#')
             continue;
         size_t eq = t.find('=');
         if (eq == std::string::npos)
             continue;
-        std::string key = trim(t.substr(0, eq));
+        std::string key = trimmed(t.substr(0, eq));
         if (!key.empty())
-            read[key] = trim(t.substr(eq + 1));
+            read[key] = trimmed(t.substr(eq + 1));
     }
     std::lock_guard<std::mutex> guard(m_mutex);
     for (auto& kv : read)

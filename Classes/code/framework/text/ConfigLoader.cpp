@@ -4,26 +4,13 @@
 #include <cstring>
 
 #include "framework/log/Log.h"
+#include "framework/text/StringHelper.h"
 
 namespace Tarvik {
 
-namespace {
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-} // namespace
-
 char* ConfigLoader::trim(char* text)
 {
-    if (!text)
-        return nullptr;
-    while (isBlank(*text))
-        ++text;
-    size_t n = strlen(text);
-    while (n > 0 && isBlank(text[n - 1]))
-        text[--n] = '\0';
-    return text;
+    return Common::trim(text);
 }
 
 bool ConfigLoader::readLine(Map& map, const char* line)

@@ -30,6 +30,16 @@ void trim(std::string& text)
     text = trim(&copy[0]);
 }
 
+std::string trimmed(const std::string& text)
+{
+    const char* blanks = " \t\r\n";
+    size_t b = text.find_first_not_of(blanks);
+    if (b == std::string::npos)
+        return std::string();
+    size_t e = text.find_last_not_of(blanks);
+    return text.substr(b, e - b + 1);
+}
+
 int replace(std::string& text, const std::string& from, const std::string& to)
 {
     if (from.empty())

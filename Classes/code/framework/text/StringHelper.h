@@ -11,6 +11,9 @@ namespace Common {
 // first kept byte (null for null).
 char* trim(char* text);
 void trim(std::string& text);
+// A copy without the leading and trailing tab, LF, CR and blank; bytes between,
+// a NUL too, are kept.
+std::string trimmed(const std::string& text);
 // Replaces every occurrence of from by to, left to right, continuing behind
 // each inserted text; returns the count (0 for an empty from).
 int replace(std::string& text, const std::string& from, const std::string& to);

@@ -20,11 +20,7 @@ float speedFactor() { return DelayTaskGroupManage::getInstance()->getCurCompetit
 
 void trace(const std::string& text) { r_CommonLog(nullptr, text.c_str()); }
 
-template <class Reader>
-Reader* reader()
-{
-    return Tarvik::Module<Reader>::m_instance;
-}
+using Tarvik::reader;
 
 std::shared_ptr<const Config::UnitAppearanceInfo> appearanceOf(const Proto::ObjectInCompetition* u)
 {

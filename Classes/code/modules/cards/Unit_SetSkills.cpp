@@ -15,10 +15,7 @@ constexpr int MpParameter = 1004;
 // The variants that name a phase or a star describe this skill level index.
 constexpr int DescribedLevel = 1;
 
-template <class R> R* reader()
-{
-    return Tarvik::Module<R>::m_instance;
-}
+using Tarvik::reader;
 
 bool levelPair(int skillTemplate, int index, Config::CarryingSkillDesc& out)
 {

@@ -14,7 +14,7 @@ namespace {
 
 enum : uint16_t { EvFundNotEnough = 1105 };
 
-template <class R> R* reader() { return Tarvik::Module<R>::m_instance; }
+using Tarvik::reader;
 
 } // namespace
 

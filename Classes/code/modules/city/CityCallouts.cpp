@@ -30,7 +30,7 @@ enum : uint16_t {
 const float g_gatherPos = 1.0f;
 const int CooldownOfType8 = 1;
 
-template <class R> R* reader() { return Tarvik::Module<R>::m_instance; }
+using Tarvik::reader;
 
 Property_Set& property() { return *Property_Set::getInstance(); }
 

@@ -18,7 +18,7 @@ enum : uint16_t {
     EvMovesBuildings = 1098,
 };
 
-template <class R> R* reader() { return Tarvik::Module<R>::m_instance; }
+using Tarvik::reader;
 
 } // namespace
 

@@ -8,10 +8,7 @@ namespace ProduceRules {
 
 namespace {
 
-template <class R> R* reader()
-{
-    return Tarvik::Module<R>::m_instance;
-}
+using Tarvik::reader;
 
 // Walks the award items of the rule's award tables in order.
 template <class F> void forEachAward(const Config::ProduceRuleInfo& rule, F visit)

@@ -15,10 +15,7 @@
 
 namespace {
 
-template <class R> R* reader()
-{
-    return Tarvik::Module<R>::m_instance;
-}
+using Tarvik::reader;
 
 // The first craft of the building with no level, a construction rule and no
 // line of that rule running; 0 when none.

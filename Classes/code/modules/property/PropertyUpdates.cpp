@@ -1,6 +1,7 @@
 // The per-frame announcements and regeneration of Property_Set, and what the
 // fund and craft notifications change.
 #include "config/economy.h"
+#include "config/reader/TableRow.h"
 #include "config/production.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/login/Login_Set.h"
@@ -12,12 +13,6 @@
 #include "modules/property/Property_Set.h"
 
 namespace {
-
-template <class R> typename R::Pointer row(uint32_t id)
-{
-    R* r = Tarvik::Module<R>::m_instance;
-    return r ? r->getItem(id, true) : typename R::Pointer();
-}
 
 Config::AwardItem awardOf(uint8_t kind, uint16_t key, int value)
 {
@@ -86,7 +81,7 @@ void Property_Set::regenerateFunds()
 
 void Property_Set::storeNewFund(const Proto::RoleFundStatus& s)
 {
-    auto info = row<FundTypeInfoReader>(s.type);
+    auto info = tableRow<FundTypeInfoReader>(s.type);
     if (!info)
         return;
     if (info->growthProperty == 0) {
@@ -159,7 +154,7 @@ void Property_Set::startAutoCreatedLines()
 
 int Property_Set::gainedCraftExperience(const Proto::RoleCraftStatus& c, int oldLevel, int oldExp)
 {
-    auto info = row<CraftInfoReader>(c.craftId);
+    auto info = tableRow<CraftInfoReader>(c.craftId);
     int gained = 0;
     for (int k = oldLevel; k <= c.level; ++k) {
         int reached = c.experience;
@@ -194,7 +189,7 @@ void Property_Set::Property_Set_ZC_PlayerCraftStatus_Ntf(const std::vector<Proto
     quest->Quest_Set_addAwardItem(awards);
     for (const Proto::RoleCraftStatus& c : list) {
         GameEvents::raiseInt(Space::CITY, Ev::CraftUpdate, c.craftId);
-        auto info = row<CraftInfoReader>(c.craftId);
+        auto info = tableRow<CraftInfoReader>(c.craftId);
         if (info && info->capsule != 0)
             Unit_Set::getInstance()->Unit_Set_tryEvolutionCapsule(int(info->capsule));
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/economy.h"
+#include "config/reader/TableRow.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/frame/JavaSideCalls.h"
 #include "modules/frame/ProtoIds.h"
@@ -34,13 +35,7 @@ Tarvik::BufferStream& operator>>(Tarvik::BufferStream& s, P_ZC_QueryLottery_Ack&
 namespace {
 std::function<void(int)> g_coolDownUpdate;
 
-template <class R> R* reader() { return Tarvik::Module<R>::m_instance; }
-
-template <class R> typename R::Pointer row(uint32_t id)
-{
-    R* r = reader<R>();
-    return r ? r->getItem(id, true) : typename R::Pointer();
-}
+using Tarvik::reader;
 } // namespace
 
 void Property_Set::setCoolDownUpdateHook(std::function<void(int)> hook) { g_coolDownUpdate = std::move(hook); }
@@ -121,13 +116,13 @@ std::vector<int> Property_Set::Property_Set_getAllFund()
 
 int Property_Set::Property_Set_getFundAddSpeed(int type)
 {
-    auto charging = row<FundChargingInfoReader>(uint32_t(type));
+    auto charging = tableRow<FundChargingInfoReader>(uint32_t(type));
     return charging ? Property_Set_getRoleProperty(int(charging->speedProperty)) : 0;
 }
 
 int Property_Set::Property_Set_getFundBoundValue(int type)
 {
-    auto fund = row<FundTypeInfoReader>(uint32_t(type));
+    auto fund = tableRow<FundTypeInfoReader>(uint32_t(type));
     return fund ? Property_Set_getRoleProperty(int(fund->boundProperty)) : 0;
 }
 
@@ -184,7 +179,7 @@ int Property_Set::Property_Set_getPlayerProperty(int id)
 
 int Property_Set::Property_Set_getRoleProperty(int id)
 {
-    auto prop = row<RolePropertyInfoReader>(uint32_t(id));
+    auto prop = tableRow<RolePropertyInfoReader>(uint32_t(id));
     if (!prop)
         return 0;
     auto bonus = m_propertyBonus.find(id);
@@ -203,7 +198,7 @@ void Property_Set::Property_Set_addRoleProperty(int id, int delta)
 
 void Property_Set::applyCraftLevel(int craft, int level, int sign)
 {
-    auto info = row<CraftInfoReader>(uint32_t(craft));
+    auto info = tableRow<CraftInfoReader>(uint32_t(craft));
     if (!info || level < 0 || size_t(level) >= info->levels.size())
         return;
     for (const auto& e : info->levels[size_t(level)].effects)
@@ -215,7 +210,7 @@ void Property_Set::Property_Set_removeCraftRoleProperty(int craft, int level) { 
 
 int Property_Set::Property_Set_getCraftBuildingToStorkFundValue(int craft, int fund, bool next)
 {
-    auto info = row<CraftInfoReader>(uint32_t(craft));
+    auto info = tableRow<CraftInfoReader>(uint32_t(craft));
     FundTypeInfoReader* funds = reader<FundTypeInfoReader>();
     size_t level = size_t(Property_Set_getCraftLv(craft) + (next ? 1 : 0));
     if (!info || !funds || level >= info->levels.size())
@@ -229,7 +224,7 @@ int Property_Set::Property_Set_getCraftBuildingToStorkFundValue(int craft, int f
 std::vector<int> Property_Set::Property_Set_getCraftBuildingToStorkFund(int craft)
 {
     std::vector<int> out;
-    auto info = row<CraftInfoReader>(uint32_t(craft));
+    auto info = tableRow<CraftInfoReader>(uint32_t(craft));
     FundTypeInfoReader* funds = reader<FundTypeInfoReader>();
     size_t level = size_t(std::max(0, Property_Set_getCraftLv(craft)));
     if (!info || !funds || level >= info->levels.size())
@@ -244,7 +239,7 @@ std::vector<int> Property_Set::Property_Set_getCraftBuildingToStorkFund(int craf
 
 int Property_Set::Property_Set_getCraftBuildingToFund(int craft)
 {
-    auto info = row<CraftInfoReader>(uint32_t(craft));
+    auto info = tableRow<CraftInfoReader>(uint32_t(craft));
     FundChargingInfoReader* charging = reader<FundChargingInfoReader>();
     if (!info || !charging || info->levels.size() < 2 || info->levels[1].effects.empty())
         return -1;
@@ -368,8 +363,8 @@ void Property_Set::Property_Set_MC_AccountRechargeFetch_Ntf(const std::vector<Pr
 
 int Login_Set::Login_Set_getFundRecoveryTime(int type)
 {
-    auto charging = row<FundChargingInfoReader>(uint32_t(type));
-    auto prop = charging ? row<RolePropertyInfoReader>(charging->speedProperty) : RolePropertyInfoReader::Pointer();
+    auto charging = tableRow<FundChargingInfoReader>(uint32_t(type));
+    auto prop = charging ? tableRow<RolePropertyInfoReader>(charging->speedProperty) : RolePropertyInfoReader::Pointer();
     if (!prop || prop->baseValue == 0)
         return -1;
     double speed = double(int32_t(prop->baseValue));

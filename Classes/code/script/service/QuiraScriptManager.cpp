@@ -4,20 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/text/StringHelper.h"
+
 namespace {
 
 const size_t NAME_LIMIT = 100;
 const size_t PATH_LIMIT = 50;
 
-std::string trim(const std::string& s)
-{
-    const char* blanks = " \t\r\n";
-    size_t b = s.find_first_not_of(blanks);
-    if (b == std::string::npos)
-        return std::string();
-    size_t e = s.find_last_not_of(blanks);
-    return s.substr(b, e - b + 1);
-}
+using Common::trimmed;
 
 bool hasControl(const std::string& s)
 {
@@ -81,9 +75,9 @@ void QuiraScriptManager::load(const std::string& path)
         size_t colon = text.find(':', eq + 1);
         if (colon == std::string::npos)
             continue;
-        std::string name = trim(text.substr(0, eq)).substr(0, NAME_LIMIT);
-        std::string file = trim(text.substr(eq + 1, colon - eq - 1)).substr(0, PATH_LIMIT);
-        uint8_t type = static_cast<uint8_t>(std::atoi(trim(text.substr(colon + 1)).c_str()));
+        std::string name = trimmed(text.substr(0, eq)).substr(0, NAME_LIMIT);
+        std::string file = trimmed(text.substr(eq + 1, colon - eq - 1)).substr(0, PATH_LIMIT);
+        uint8_t type = static_cast<uint8_t>(std::atoi(trimmed(text.substr(colon + 1)).c_str()));
         if (m_records.count(name))
             continue;
         add(name, file, type);

@@ -1,7 +1,6 @@
 #pragma once
-// What the card script functions share: the card module, the readers, the
-// card-id split that refuses everything up to 10,000,000 (negatives too) and
-// the space masks of the card files.
+// What the card script functions share: the card module, the card-id split that
+// refuses everything up to 10,000,000 (negatives too) and the space masks of the card files.
 #include <string>
 
 #include "framework/service/Module.h"
@@ -14,11 +13,6 @@ namespace cardapi {
 inline Unit_Set* cards()
 {
     return Unit_Set::getInstance();
-}
-
-template <class R> R* reader()
-{
-    return Tarvik::Module<R>::m_instance;
 }
 
 inline bool split(int card, Unit_Set::CapsuleIdParts& id)

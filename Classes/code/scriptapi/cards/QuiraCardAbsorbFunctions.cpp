@@ -13,6 +13,7 @@
 #include "scriptapi/cards/CardApiSupport.h"
 
 using namespace cardapi;
+using Tarvik::reader;
 
 namespace {
 std::shared_ptr<const Config::GlobalConfigInfo> globalSettings()

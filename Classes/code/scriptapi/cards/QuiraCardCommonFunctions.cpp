@@ -8,6 +8,7 @@
 #include "scriptapi/cards/CardApiSupport.h"
 
 using namespace cardapi;
+using Tarvik::reader;
 
 namespace {
 

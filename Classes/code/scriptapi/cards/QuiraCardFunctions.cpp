@@ -17,6 +17,7 @@
 #include "scriptapi/cards/CardApiSupport.h"
 
 using namespace cardapi;
+using Tarvik::reader;
 
 namespace {
 

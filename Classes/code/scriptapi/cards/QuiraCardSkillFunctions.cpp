@@ -10,6 +10,7 @@
 #include "scriptapi/cards/CardApiSupport.h"
 
 using namespace cardapi;
+using Tarvik::reader;
 
 namespace {
 

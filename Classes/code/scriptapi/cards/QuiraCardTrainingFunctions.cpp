@@ -20,6 +20,7 @@
 #include "scriptapi/cards/CardApiSupport.h"
 
 using namespace cardapi;
+using Tarvik::reader;
 
 namespace {
 
@@ -47,7 +48,7 @@ std::set<uint8_t> asBytes(const std::vector<int>& trends)
 std::vector<Config::ConsumeItem> consumeItems(const std::vector<uint32_t>& groups)
 {
     std::vector<Config::ConsumeItem> items;
-    if (ConsumeGroupInfoReader* reader = cardapi::reader<ConsumeGroupInfoReader>()) reader->getConsumeItemVec(groups, items);
+    if (ConsumeGroupInfoReader* reader = Tarvik::reader<ConsumeGroupInfoReader>()) reader->getConsumeItemVec(groups, items);
     return items;
 }
 

@@ -14,6 +14,7 @@
 #include "modules/property/Property_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
+#include "scriptapi/binding/QuiraTableRows.h"
 #include "scriptapi/binding/QuiraTexts.h"
 #include "scriptapi/economy/ProduceRuleScan.h"
 
@@ -23,14 +24,8 @@ constexpr QuiraSpaceMask QS_CAMPAIGN = qsType(0) | qsType(5) | qsType(8);
 // Choosing and attacking a level edits the formation: the UI and card spaces only.
 constexpr QuiraSpaceMask QS_CAMPAIGN_EDIT = qsType(0) | qsType(5);
 
-template <class R> typename R::Pointer row(uint32_t id)
-{
-    R* reader = Tarvik::Module<R>::m_instance;
-    return reader ? reader->getItem(id, true) : typename R::Pointer();
-}
-
-ChapterInfoReader::Pointer chapter(int id) { return row<ChapterInfoReader>(static_cast<uint32_t>(id)); }
-ChapterLevelInfoReader::Pointer level(int id) { return row<ChapterLevelInfoReader>(static_cast<uint32_t>(id)); }
+ChapterInfoReader::Pointer chapter(int id) { return tableRow<ChapterInfoReader>(static_cast<uint32_t>(id)); }
+ChapterLevelInfoReader::Pointer level(int id) { return tableRow<ChapterLevelInfoReader>(static_cast<uint32_t>(id)); }
 
 // Every chapter in key order; none without the table.
 template <class F> void forEachChapter(F&& visit)
@@ -265,12 +260,12 @@ QUIRA_API(GetChapterLevelOverNum)
 int r_GetChapterLevelTitlePet(lua_State*, const int& levelId)
 {
     auto l = level(levelId);
-    auto deploy = l ? row<DeployTemplateInfoReader>(l->deployTemplate) : DeployTemplateInfoReader::Pointer();
+    auto deploy = l ? tableRow<DeployTemplateInfoReader>(l->deployTemplate) : DeployTemplateInfoReader::Pointer();
     if (!deploy) return -1;
     for (const Config::DeployUnitConfig& unit : deploy->units) {
         if (unit.titleMark == 0) continue;
-        auto unitTemplate = row<UnitTemplateInfoReader>(unit.unitTemplate);
-        auto appearance = unitTemplate ? row<UnitAppearanceInfoReader>(unitTemplate->appearance)
+        auto unitTemplate = tableRow<UnitTemplateInfoReader>(unit.unitTemplate);
+        auto appearance = unitTemplate ? tableRow<UnitAppearanceInfoReader>(unitTemplate->appearance)
                                        : UnitAppearanceInfoReader::Pointer();
         if (appearance) return static_cast<int>(appearance->model);
     }

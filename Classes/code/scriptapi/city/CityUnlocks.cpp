@@ -9,7 +9,7 @@
 
 namespace {
 
-template <class R> R* reader() { return Tarvik::Module<R>::m_instance; }
+using Tarvik::reader;
 
 // The record of that id read in place (the same record getItem hands out): the unlock
 // walk visits it once per candidate rule.

@@ -2,6 +2,7 @@
 // tables, and the fields of the unlock records those answers are made of.
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
+#include "scriptapi/binding/QuiraTableRows.h"
 #include "scriptapi/city/CityUnlocks.h"
 #include "scriptapi/economy/EconomyLookups.h"
 
@@ -39,7 +40,7 @@ const char* r_GetCraftBuildingDescribe(lua_State* L, const int& craft)
     (void)L;
     static std::string text;
     const Config::buildingInfo* building = buildingOfCraft(craft);
-    return economy::keep(text, building ? economy::tableText(building->description) : std::string());
+    return economy::keep(text, building ? tableText(building->description) : std::string());
 }
 QUIRA_API(GetCraftBuildingDescribe)
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-template <class R> R* reader() { return Tarvik::Module<R>::m_instance; }
+using Tarvik::reader;
 
 // Whether some demand item of the known groups passes the test. The records are read
 // in place: a scan over every rule runs once per script call and must stay a loop.

@@ -11,12 +11,12 @@
 #include "modules/property/Property_Set.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
+#include "scriptapi/binding/QuiraTableRows.h"
 #include "scriptapi/economy/EconomyLookups.h"
 #include "scriptapi/economy/QuiraEconomyFunctions.h"
 
 using economy::keep;
-using economy::reader;
-using economy::tableText;
+using Tarvik::reader;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "scriptapi/economy/QuiraEconomyFunctions.h"
 
 using economy::keep;
-using economy::reader;
+using Tarvik::reader;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "scriptapi/economy/EconomyLookups.h"
 #include "scriptapi/economy/QuiraEconomyFunctions.h"
 
-using economy::reader;
+using Tarvik::reader;
 
 namespace {
 int keyOfType(const ResourceData& r, int type) { return r.type == type ? r.key1 : 0; }

@@ -6,6 +6,7 @@
 #include "config/groups.h"
 #include "config/production.h"
 #include "config/shops.h"
+#include "config/texts.h"
 #include "modules/city/City_Set.h"
 #include "modules/produce/Produce_Set.h"
 #include "modules/cards/Unit_Set.h"
@@ -13,12 +14,12 @@
 #include "script/formula/FormulaBridge.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "scriptapi/binding/QuiraStub.h"
+#include "scriptapi/binding/QuiraTableRows.h"
 #include "scriptapi/economy/EconomyLookups.h"
 #include "scriptapi/economy/QuiraEconomyFunctions.h"
 
 using economy::keep;
-using economy::reader;
-using economy::tableText;
+using Tarvik::reader;
 using Tarvik::TinyBinary;
 
 namespace {
