@@ -1,8 +1,6 @@
 #include "modules/frame/Request.h"
 
-#include "framework/log/Log.h"
 #include "framework/net/NetMessage.h"
-#include "framework/stream/Exceptions.h"
 
 namespace ModuleRequest {
 
