@@ -92,7 +92,7 @@ void BM_LoadFullSetInCreationOrder(benchmark::State& state)
         [&] {
             for (const auto& name : set.files) ReaderManager::instance().find(name)->initial();
         },
-        [&] { freadAll(set, buf); }, 0);
+        [&] { freadAll(set, buf); }, benchsupport::Goal::none());
     state.counters["tables"] = double(set.files.size());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(set.bytes));
 }
@@ -103,7 +103,7 @@ void BM_ReloadFullSet(benchmark::State& state)
     SampleSetHost& set = sampleSet();
     std::vector<char> buf;
     benchsupport::sideBySide(
-        state, [&] { ReaderManager::instance().reload(); }, [&] { freadAll(set, buf); }, 0);
+        state, [&] { ReaderManager::instance().reload(); }, [&] { freadAll(set, buf); }, benchsupport::Goal::none());
     state.counters["tables"] = double(ReaderManager::instance().getSize());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(set.bytes));
 }

@@ -75,7 +75,7 @@ void BM_LoadTextTable(benchmark::State& state)
     const TableFile& t = table(uint32_t(state.range(0)));
     std::vector<char> buf;
     benchsupport::sideBySide(
-        state, [&] { loadOnce(state, t); }, [&] { freadOnce(t, buf); }, state.range(0) == 30000 ? 20 : 0);
+        state, [&] { loadOnce(state, t); }, [&] { freadOnce(t, buf); }, state.range(0) == 30000 ? benchsupport::Goal::ratioAtMost(10) : benchsupport::Goal::none());
     state.counters["ns_per_record"] = state.counters["figure_us"] * 1000 / t.records;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.size));
 }
@@ -87,7 +87,7 @@ void BM_LoadCostPerRecordFlat(benchmark::State& state)
     const TableFile& small = table(3000);
     const TableFile& large = table(300000);
     benchsupport::sideBySide(
-        state, [&] { loadOnce(state, large); }, [&] { loadOnce(state, small); }, 1.5, large.records,
+        state, [&] { loadOnce(state, large); }, [&] { loadOnce(state, small); }, benchsupport::Goal::ratioAtMost(1.5), large.records,
         small.records);
 }
 BENCHMARK(BM_LoadCostPerRecordFlat)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
 // Cost of one Director::step over a 2,000-node tree with 200 running
-// actions, side by side with a bare loop over the same nodes (the floor).
+// actions, side by side with a walk over as many contiguous structs (the floor).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "support/HeapCalls.h"
 #include "support/SideBySide.h"
 
 using namespace engine;
@@ -40,19 +41,39 @@ struct Tree {
     ~Tree() { Director::getInstance()->reset(); }
 };
 
-// Side by side with a bare loop over the same nodes; the goal is absolute:
-// under 0.5 ms per frame (figure_us below 500).
+// The floor: the same frame's work over 2,000 contiguous structs, 200 of
+// them moving, the rest only looked at.
+struct PlainNode {
+    float x, y;
+    float step;
+    bool visible;
+};
+
+// Side by side with the walk over contiguous structs; goal: within 5x.
 void BM_DirectorStep(benchmark::State& state) {
     Tree tree;
+    std::vector<PlainNode> plain(tree.nodes.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = PlainNode{tree.nodes[i]->getPositionX(), tree.nodes[i]->getPositionY(), i % 10 == 0 ? 0.1f : 0.f, true};
+    uint64_t heap = 0;
     benchsupport::sideBySide(
-        state, [] { Director::getInstance()->step(1.0f / 30); },
+        state,
+        [&] {
+            uint64_t before = benchsupport::heapCalls();
+            Director::getInstance()->step(1.0f / 30);
+            heap += benchsupport::heapCalls() - before;
+        },
         [&] {
             float sum = 0;
-            for (Node* n : tree.nodes) sum += n->getPositionX() + (n->isVisible() ? 1 : 0);
+            for (PlainNode& n : plain) {
+                n.x += n.step;
+                if (n.visible) sum += n.x + n.y;
+            }
             benchmark::DoNotOptimize(sum);
         },
-        0);
+        benchsupport::Goal::ratioAtMost(5));
     state.SetItemsProcessed(state.iterations() * (int64_t)tree.nodes.size());
+    benchsupport::countPer(state, "heap_per_frame", double(heap), double(state.iterations()));
 }
 BENCHMARK(BM_DirectorStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }  // namespace

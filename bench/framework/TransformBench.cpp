@@ -69,8 +69,14 @@ private:
 // Frames per timed sample, so the clock's own cost does not weigh on 64 B.
 constexpr int kBatch = 64;
 
-// Goal: at the largest body, at least 80% of raw DES throughput (ratio <= 1.25).
-double goalFor(int64_t body) { return body == 16368 ? 1.25 : 0; }
+// Goal: at least 95% of raw DES throughput at the largest body and 80% at the
+// smallest, where the framing weighs most.
+benchsupport::Goal goalFor(int64_t body)
+{
+    if (body == 16368) return benchsupport::Goal::speedAtLeast(0.95);
+    if (body == 64) return benchsupport::Goal::speedAtLeast(0.80);
+    return benchsupport::Goal::none();
+}
 
 void BM_GatewayEncode(benchmark::State& state) {
     Keys keys;

@@ -57,7 +57,7 @@ void BM_MaskWorldBroadcast(benchmark::State& state)
                 for (const std::string& w : words) found += t.find(w) != std::string::npos;
             benchmark::DoNotOptimize(found);
         },
-        0);
+        benchsupport::Goal::none());
     Tarvik::Module<MaskWordInfoReader>::m_instance->clearData();
 }
 BENCHMARK(BM_MaskWorldBroadcast)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -86,7 +86,7 @@ void BM_PropertyUpdateFiftyRegeneratingFunds(benchmark::State& state)
             g_micros += 1000000; // a second later: every fund gains one unit
             p->update(0.033f);
         },
-        [&] { bareRegeneration(bare, ++bareNow); }, 0);
+        [&] { bareRegeneration(bare, ++bareNow); }, benchsupport::Goal::none());
     Login_Set::setLocalClock(nullptr);
 }
 BENCHMARK(BM_PropertyUpdateFiftyRegeneratingFunds)->UseManualTime()->Unit(benchmark::kMicrosecond);

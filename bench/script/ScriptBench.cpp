@@ -11,6 +11,7 @@
 #include "script/space/QuiraSpaceBank.h"
 #include "script/task/DelayTaskGroupManage.h"
 #include "script/timer/QuiraTimerBank.h"
+#include "support/HeapCalls.h"
 #include "support/SideBySide.h"
 
 namespace {
@@ -38,15 +39,17 @@ QuiraSpace* spaceWithTriggers(int triggers)
     return s;
 }
 
-// One event delivered to a space with 1,000 matching triggers, side by side
-// with the limit: the same 2,000 protected calls (a condition and an action
-// per trigger) written by hand. Goal: within 1.5x.
-void BM_EventToThousandTriggers(benchmark::State& state)
+// One event delivered to a space with N matching triggers, side by side with
+// the floor: the same 2N protected calls (a condition and an action per
+// trigger) written by hand. Goal: within 1.2x at 1,000 triggers, with as many
+// heap calls per event whatever the number of triggers.
+void BM_EventToTriggers(benchmark::State& state)
 {
-    QuiraSpace* s = spaceWithTriggers(1000);
+    const int triggers = int(state.range(0));
+    QuiraSpace* s = spaceWithTriggers(triggers);
     lua_State* L = s->getLuaState();
     std::vector<std::string> names;
-    for (int i = 1; i <= 1000; ++i) {
+    for (int i = 1; i <= triggers; ++i) {
         names.push_back("t" + std::to_string(i) + "_Conditions");
         names.push_back("t" + std::to_string(i) + "_Actions");
     }
@@ -62,10 +65,19 @@ void BM_EventToThousandTriggers(benchmark::State& state)
             benchmark::DoNotOptimize(ok);
         }
     };
-    benchsupport::sideBySide(state, [&] { s->onMessage(&msg); }, barePcalls, 1.5);
+    uint64_t heap = 0;
+    benchsupport::sideBySide(
+        state,
+        [&] {
+            uint64_t before = benchsupport::heapCalls();
+            s->onMessage(&msg);
+            heap += benchsupport::heapCalls() - before;
+        },
+        barePcalls, triggers == 1000 ? benchsupport::Goal::ratioAtMost(1.2) : benchsupport::Goal::none());
+    benchsupport::countPer(state, "heap_per_event", double(heap), double(state.iterations()));
     QuiraSpaceBank::release();
 }
-BENCHMARK(BM_EventToThousandTriggers)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EventToTriggers)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 class WaitingTask : public FDelayTask {
 public:

@@ -68,7 +68,7 @@ void BM_GetLastChapterLevel(benchmark::State& state)
     setUpCampaign(finished);
     benchsupport::LuaChunk call(&l_GetLastChapterLevel, "GetLastChapterLevel", "return GetLastChapterLevel()");
     benchsupport::sideBySide(
-        state, [&] { call.run(); }, [&] { benchmark::DoNotOptimize(bareLastLevel(finished)); }, 2.0);
+        state, [&] { call.run(); }, [&] { benchmark::DoNotOptimize(bareLastLevel(finished)); }, benchsupport::Goal::ratioAtMost(2.0));
     Quest_Set::getInstance()->init();
 }
 BENCHMARK(BM_GetLastChapterLevel)->UseManualTime()->Unit(benchmark::kMicrosecond);

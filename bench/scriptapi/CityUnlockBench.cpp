@@ -117,7 +117,7 @@ void BM_GetCraftbuildingLvupUnlockBuildingInfo(benchmark::State& state)
     benchsupport::LuaChunk call(&l_GetCraftbuildingLvupUnlockBuildingInfo, "GetCraftbuildingLvupUnlockBuildingInfo",
                                 "return #GetCraftbuildingLvupUnlockBuildingInfo(5)");
     benchsupport::sideBySide(
-        state, [&] { call.run(); }, [&] { benchmark::DoNotOptimize(bareUnlocks()); }, 2.0);
+        state, [&] { call.run(); }, [&] { benchmark::DoNotOptimize(bareUnlocks()); }, benchsupport::Goal::ratioAtMost(2.0));
 }
 BENCHMARK(BM_GetCraftbuildingLvupUnlockBuildingInfo)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

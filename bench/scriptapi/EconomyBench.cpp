@@ -177,7 +177,7 @@ void BM_CraftUnlockedRules(benchmark::State& state)
         }
         benchmark::DoNotOptimize(found.data());
     };
-    benchsupport::sideBySide(state, [&] { call.run(); }, bare, 2.0);
+    benchsupport::sideBySide(state, [&] { call.run(); }, bare, benchsupport::Goal::ratioAtMost(2.0));
 }
 
 void BM_CommodityPrice(benchmark::State& state)
@@ -202,7 +202,7 @@ void BM_CommodityPrice(benchmark::State& state)
         }
         benchmark::DoNotOptimize(price);
     };
-    benchsupport::sideBySide(state, [&] { call.run(); }, bare, 2.0);
+    benchsupport::sideBySide(state, [&] { call.run(); }, bare, benchsupport::Goal::ratioAtMost(2.0));
 }
 
 } // namespace

@@ -48,10 +48,10 @@ private:
     int m_chunk = 0;
 };
 
-// Goal: within 1.3x of the hand-written function.
+// Goal: within 1.15x of the hand-written function.
 void BM_RegisteredCall(benchmark::State& state) {
     CallLoop registered(&l_BenchAdd), hand(&handAdd);
-    benchsupport::sideBySide(state, [&] { registered.run(); }, [&] { hand.run(); }, 1.3, 1000, 1000);
+    benchsupport::sideBySide(state, [&] { registered.run(); }, [&] { hand.run(); }, benchsupport::Goal::ratioAtMost(1.15), 1000, 1000);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 

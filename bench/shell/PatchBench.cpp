@@ -108,7 +108,7 @@ void BM_Uncompress(benchmark::State& state) {
             removeTree(dest);
             dest = makeTempDir();
         },
-        1.10);
+        benchsupport::Goal::ratioAtMost(1.1));
     removeTree(dest);
     state.SetBytesProcessed(state.iterations() * int64_t(kFiles) * int64_t(kFileSize));
 }
@@ -187,7 +187,7 @@ void BM_DownloadHttpTransfer(benchmark::State& state) {
         [&] {
             if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl failed");
         },
-        0);
+        benchsupport::Goal::ratioAtMost(1.1));
     removeTree(dir);
     state.SetBytesProcessed(state.iterations() * int64_t(blob().size()));
 }

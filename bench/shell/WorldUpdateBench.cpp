@@ -22,6 +22,7 @@
 #include "shell/app/StartupWiring.h"
 #include "shell/world/LoskarWorld.h"
 #include "shell/world/ShellWorldLinks.h"
+#include "support/HeapCalls.h"
 #include "support/SideBySide.h"
 
 namespace {
@@ -100,7 +101,7 @@ LoskarWorld* enteredWorld()
     return Tarvik::Singleton<Tarvik::Service>::getInstance()->getStatus() == 0 ? world : nullptr;
 }
 
-// Against the frame budget at 30 frames per second; goal: within it.
+// Against the frame budget at 30 frames per second; goal: under 0.01% of it.
 void BM_WorldUpdateIdle(benchmark::State& state)
 {
     LoskarWorld* world = enteredWorld();
@@ -108,7 +109,16 @@ void BM_WorldUpdateIdle(benchmark::State& state)
         state.SkipWithError("the module runner did not start");
         return;
     }
-    benchsupport::againstBudget(state, [&] { world->update(1.0f / 30); }, 1.0 / 30, 1.0);
+    uint64_t heap = 0;
+    benchsupport::againstBudget(
+        state,
+        [&] {
+            uint64_t before = benchsupport::heapCalls();
+            world->update(1.0f / 30);
+            heap += benchsupport::heapCalls() - before;
+        },
+        1.0 / 30, benchsupport::Goal::shareUnder(0.0001));
+    benchsupport::countPer(state, "heap_per_frame", double(heap), double(state.iterations()));
 }
 BENCHMARK(BM_WorldUpdateIdle)->UseManualTime();
 

@@ -199,7 +199,7 @@ void BM_CityUpdateFortyBuildings(benchmark::State& state)
                 g_micros += 1000000; // the countdown text changes once a second
             city.city->update(1.0f / 30);
         },
-        [&] { bareWalk(bare, frame % 30 == 0 ? ++bareNow : bareNow); }, 0);
+        [&] { bareWalk(bare, frame % 30 == 0 ? ++bareNow : bareNow); }, benchsupport::Goal::none());
     state.SetItemsProcessed(state.iterations() * kBuildings);
 }
 BENCHMARK(BM_CityUpdateFortyBuildings)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -1,12 +1,18 @@
 // Prints one table over the JSON reports of the benchmark binaries: path,
-// figure, baseline, ratio and goal, from the medians of the repetitions.
+// figure, baseline, ratio, goal and the row's own counters, from the medians of
+// the repetitions. Exits 1 when a row misses its goal or a benchmark failed,
+// unless --report-only is given (or KELM_BENCH_REPORT_ONLY is set and not 0).
 //
-//     bench-table config=config.json shell=shell.json ...
+//     bench-table [--report-only] config=config.json shell=shell.json ...
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,16 +21,32 @@
 namespace {
 
 struct Row {
-    std::string path, figure, baseline, ratio, goal;
+    std::string path, figure, baseline, ratio, goal, counters;
+    bool failed = false;
 };
+
+// The goal forms as the benchmarks' support header numbers them.
+enum GoalForm { kNoGoal = 0, kRatioAtMost = 1, kSpeedAtLeast = 2, kShareUnder = 3 };
+
+std::string format(const char* fmt, double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, v);
+    return buf;
+}
 
 std::string formatSeconds(double us)
 {
-    char buf[32];
-    if (us >= 1000) std::snprintf(buf, sizeof buf, "%.2f ms", us / 1000);
-    else if (us >= 1) std::snprintf(buf, sizeof buf, "%.2f us", us);
-    else std::snprintf(buf, sizeof buf, "%.1f ns", us * 1000);
-    return buf;
+    if (us >= 1000) return format("%.2f ms", us / 1000);
+    if (us >= 1) return format("%.2f us", us);
+    return format("%.1f ns", us * 1000);
+}
+
+// A number of the row's own counters: whole numbers as they are, others short.
+std::string formatCount(double v)
+{
+    if (std::fabs(v - std::round(v)) < 1e-9 && std::fabs(v) < 1e15) return format("%.0f", v);
+    return format("%.3g", v);
 }
 
 double toMicroseconds(double value, const std::string& unit)
@@ -50,10 +72,13 @@ std::string shortName(std::string name)
 // word for; they are not printed, so they become null.
 std::string withoutNaN(std::string text)
 {
-    for (const char* word : {"-NaN", "NaN", "-Infinity", "Infinity"}) {
+    for (const char* word : {"-NaN", "NaN", "-nan", "nan", "-Infinity", "Infinity", "-inf", "inf"}) {
         std::string w = word;
-        for (size_t at = text.find(": " + w); at != std::string::npos; at = text.find(": " + w, at))
-            text.replace(at + 2, w.size(), "null");
+        for (size_t at = text.find(": " + w); at != std::string::npos; at = text.find(": " + w, at)) {
+            char next = at + 2 + w.size() < text.size() ? text[at + 2 + w.size()] : ',';
+            if (next == ',' || next == '\n' || next == '}' || next == '\r') text.replace(at + 2, w.size(), "null");
+            else at += 2;
+        }
     }
     return text;
 }
@@ -64,24 +89,73 @@ double numberOr(const nlohmann::json& b, const char* key, double fallback)
     return it != b.end() && it->is_number() ? it->get<double>() : fallback;
 }
 
+// The keys of a benchmark entry that are not its own counters.
+const std::set<std::string>& notCounters()
+{
+    static const std::set<std::string> keys = {
+        "name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
+        "repetition_index", "threads", "aggregate_name", "aggregate_unit", "iterations", "real_time",
+        "cpu_time", "time_unit", "label", "error_occurred", "error_message", "bytes_per_second",
+        "items_per_second", "figure_us", "baseline_us", "figure", "baseline", "ratio", "goal", "goal_form"};
+    return keys;
+}
+
+std::string countersOf(const nlohmann::json& b)
+{
+    std::string out;
+    for (auto it = b.begin(); it != b.end(); ++it) {
+        if (notCounters().count(it.key()) || !it->is_number()) continue;
+        if (!out.empty()) out += "  ";
+        out += it.key() + "=" + formatCount(it->get<double>());
+    }
+    return out;
+}
+
+// Fills the ratio and goal cells; returns whether the goal was missed.
+bool judge(Row& r, double ratio, int form, double goal)
+{
+    bool met = true;
+    switch (form) {
+    case kRatioAtMost:
+        r.ratio = format("%.2fx", ratio);
+        met = ratio <= goal;
+        r.goal = format("<= %.2fx", goal);
+        break;
+    case kSpeedAtLeast:
+        r.ratio = format("%.2fx", ratio) + format(" (%.0f%% speed)", ratio > 0 ? 100 / ratio : 0);
+        met = ratio > 0 && 1 / ratio >= goal;
+        r.goal = format(">= %.0f%% speed", goal * 100);
+        break;
+    case kShareUnder:
+        r.ratio = format("%.4f%%", ratio * 100);
+        met = ratio < goal;
+        r.goal = format("< %g%% of budget", goal * 100);
+        break;
+    default:
+        r.ratio = format("%.2fx", ratio);
+        r.goal = "-";
+    }
+    if (!met) r.goal += " MISSED";
+    return !met;
+}
+
 Row rowOf(const std::string& layer, const nlohmann::json& b)
 {
     Row r;
     r.path = layer + "/" + shortName(b.value("run_name", b.value("name", std::string())));
+    r.counters = countersOf(b);
+    double ratio = numberOr(b, "ratio", 0);
+    int form = int(numberOr(b, "goal_form", b.contains("goal") ? kRatioAtMost : kNoGoal));
+    double goal = numberOr(b, "goal", 0);
     if (b.contains("figure_us")) {
-        double figure = numberOr(b, "figure_us", 0), baseline = numberOr(b, "baseline_us", 0);
-        double ratio = numberOr(b, "ratio", 0), goal = numberOr(b, "goal", 0);
-        r.figure = formatSeconds(figure);
-        r.baseline = formatSeconds(baseline);
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.2fx", ratio);
-        r.ratio = buf;
-        if (goal > 0) {
-            std::snprintf(buf, sizeof buf, "<= %.2fx%s", goal, ratio <= goal ? "" : " MISSED");
-            r.goal = buf;
-        } else {
-            r.goal = "-";
-        }
+        r.figure = formatSeconds(numberOr(b, "figure_us", 0));
+        r.baseline = formatSeconds(numberOr(b, "baseline_us", 0));
+        r.failed = judge(r, ratio, form, goal);
+    } else if (b.contains("figure")) {
+        std::string unit = b.value("label", std::string());
+        r.figure = formatCount(numberOr(b, "figure", 0)) + " " + unit;
+        r.baseline = formatCount(numberOr(b, "baseline", 0)) + " " + unit;
+        r.failed = judge(r, ratio, form, goal);
     } else {
         r.figure = formatSeconds(toMicroseconds(numberOr(b, "real_time", 0), b.value("time_unit", std::string("ns"))));
         r.baseline = r.ratio = r.goal = "-";
@@ -89,36 +163,58 @@ Row rowOf(const std::string& layer, const nlohmann::json& b)
     return r;
 }
 
+Row failedRow(const std::string& layer, const nlohmann::json& b)
+{
+    Row r;
+    r.path = layer + "/" + shortName(b.value("run_name", b.value("name", std::string())));
+    r.figure = r.baseline = r.ratio = "-";
+    r.goal = "FAILED";
+    r.counters = b.value("error_message", std::string());
+    r.failed = true;
+    return r;
+}
+
 void printTable(const std::vector<Row>& rows)
 {
-    const char* heads[] = {"path", "figure", "baseline", "ratio", "goal"};
-    size_t w[5] = {4, 6, 8, 5, 4};
-    for (const Row& r : rows) {
-        const std::string* cells[] = {&r.path, &r.figure, &r.baseline, &r.ratio, &r.goal};
-        for (int i = 0; i < 5; ++i) w[i] = std::max(w[i], cells[i]->size());
-    }
-    auto line = [&](const std::string* cells[]) {
-        for (int i = 0; i < 5; ++i) std::printf("%-*s%s", int(w[i]), cells[i]->c_str(), i < 4 ? "  " : "\n");
+    const char* heads[] = {"path", "figure", "baseline", "ratio", "goal", "counters"};
+    size_t w[6] = {0};
+    auto cellsOf = [](const Row& r) {
+        return std::vector<const std::string*>{&r.path, &r.figure, &r.baseline, &r.ratio, &r.goal, &r.counters};
     };
-    std::vector<std::string> head(heads, heads + 5);
-    const std::string* hc[] = {&head[0], &head[1], &head[2], &head[3], &head[4]};
-    line(hc);
+    for (int i = 0; i < 6; ++i) w[i] = std::strlen(heads[i]);
     for (const Row& r : rows) {
-        const std::string* cells[] = {&r.path, &r.figure, &r.baseline, &r.ratio, &r.goal};
-        line(cells);
+        auto cells = cellsOf(r);
+        for (int i = 0; i < 6; ++i) w[i] = std::max(w[i], cells[i]->size());
     }
+    for (int i = 0; i < 6; ++i) std::printf("%-*s%s", i < 5 ? int(w[i]) : 0, heads[i], i < 5 ? "  " : "\n");
+    for (const Row& r : rows) {
+        auto cells = cellsOf(r);
+        for (int i = 0; i < 6; ++i)
+            std::printf("%-*s%s", i < 5 ? int(w[i]) : 0, cells[i]->c_str(), i < 5 ? "  " : "\n");
+    }
+}
+
+bool reportOnlyByEnvironment()
+{
+    const char* v = std::getenv("KELM_BENCH_REPORT_ONLY");
+    return v != nullptr && *v != '\0' && std::strcmp(v, "0") != 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    bool reportOnly = reportOnlyByEnvironment();
     std::vector<Row> rows;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--report-only") {
+            reportOnly = true;
+            continue;
+        }
         size_t eq = arg.find('=');
         if (eq == std::string::npos) {
-            std::cerr << "usage: bench-table layer=report.json ...\n";
+            std::cerr << "usage: bench-table [--report-only] layer=report.json ...\n";
             return 2;
         }
         std::ifstream in(arg.substr(eq + 1));
@@ -128,9 +224,20 @@ int main(int argc, char** argv)
             std::cerr << arg.substr(eq + 1) << ": not a benchmark report\n";
             return 1;
         }
+        std::set<std::string> failed;
+        for (const auto& b : report["benchmarks"]) {
+            std::string name = b.value("run_name", b.value("name", std::string()));
+            if (b.value("error_occurred", false) && failed.insert(name).second)
+                rows.push_back(failedRow(arg.substr(0, eq), b));
+        }
         for (const auto& b : report["benchmarks"])
-            if (b.value("aggregate_name", std::string()) == "median") rows.push_back(rowOf(arg.substr(0, eq), b));
+            if (b.value("aggregate_name", std::string()) == "median" &&
+                !failed.count(b.value("run_name", b.value("name", std::string()))))
+                rows.push_back(rowOf(arg.substr(0, eq), b));
     }
     printTable(rows);
-    return 0;
+    size_t missed = size_t(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.failed; }));
+    if (missed == 0) return 0;
+    std::printf("%zu row(s) missed a goal or failed%s\n", missed, reportOnly ? " (reported only)" : "");
+    return reportOnly ? 0 : 1;
 }
