@@ -75,14 +75,13 @@ std::vector<std::string> splitParts(const std::string& path) {
     return parts;
 }
 
-// Copies the current (already opened) entry into fd, reporting the ratio.
-// The bytes written and their CRC must match the entry's header: the
-// library checks the CRC only once the declared size has been read, so an
-// entry whose data ends early would otherwise pass.
-int copyEntry(unzFile zf, int fd, const unz_file_info64& info, UncompressProgressCallback* cb) {
-    std::vector<char> buf(StroageOperateProgress::kChunkSize);
+// Copies the current (already opened) entry into fd through buf, reporting
+// the ratio. The bytes written must match the entry's header: the library
+// checks the CRC at unzCloseCurrentFile only once the declared size has been
+// read, so an entry whose data ends early would otherwise pass.
+int copyEntry(unzFile zf, int fd, const unz_file_info64& info, std::vector<char>& buf,
+              UncompressProgressCallback* cb) {
     uint64_t written = 0;
-    uLong crc = crc32(0L, Z_NULL, 0);
     const double denom = static_cast<double>(info.uncompressed_size) + 1.0;
     for (;;) {
         int n = unzReadCurrentFile(zf, buf.data(), static_cast<unsigned>(buf.size()));
@@ -90,21 +89,20 @@ int copyEntry(unzFile zf, int fd, const unz_file_info64& info, UncompressProgres
         if (n == 0) break;
         if (!writeAll(fd, buf.data(), static_cast<size_t>(n)))
             return StroageOperateProgress::UNCOMPRESS_WRITE_FAILED;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(buf.data()), static_cast<uInt>(n));
         written += static_cast<uint64_t>(n);
         if (!cb->onCurrentUncompressProgressRatio((static_cast<double>(written) + 1.0) / denom))
             return StroageOperateProgress::UNCOMPRESS_STOPPED;
     }
-    if (written != info.uncompressed_size || crc != info.crc)
-        return StroageOperateProgress::UNCOMPRESS_ENTRY_FAILED;
+    if (written != info.uncompressed_size) return StroageOperateProgress::UNCOMPRESS_ENTRY_FAILED;
     if (!cb->onCurrentUncompressProgressRatio((static_cast<double>(written) + 1.0) / denom))
         return StroageOperateProgress::UNCOMPRESS_STOPPED;
     return StroageOperateProgress::UNCOMPRESS_OK;
 }
 
 // Writes one file entry to target; the entry is opened and closed here so a
-// CRC mismatch found at close is reported as an entry failure.
-int spreadEntry(unzFile zf, const std::string& target, const unz_file_info64& info,
+// CRC mismatch found at close (all bytes read: the library compares their CRC
+// with the header's) is reported as an entry failure.
+int spreadEntry(unzFile zf, const std::string& target, const unz_file_info64& info, std::vector<char>& buf,
                 UncompressProgressCallback* cb) {
     if (unzOpenCurrentFile(zf) != UNZ_OK) return StroageOperateProgress::UNCOMPRESS_ENTRY_FAILED;
     int result = StroageOperateProgress::UNCOMPRESS_OK;
@@ -116,7 +114,7 @@ int spreadEntry(unzFile zf, const std::string& target, const unz_file_info64& in
         } else if (!cb->onCurrentUncompressProgressRatio(0.0)) {
             result = StroageOperateProgress::UNCOMPRESS_STOPPED;
         } else {
-            result = copyEntry(zf, out.fd, info, cb);
+            result = copyEntry(zf, out.fd, info, buf, cb);
         }
         if (out.fd >= 0) {
             int fd = out.fd;
@@ -215,6 +213,7 @@ int StroageOperateProgress::uncompress(const std::string& archivePath, const std
     if (checked != UNCOMPRESS_OK) return checked;
 
     std::set<std::string> madeFolders;
+    std::vector<char> chunk(kChunkSize);
     int step = unzGoToFirstFile(zip.zf);
     while (step != UNZ_END_OF_LIST_OF_FILE) {
         if (step != UNZ_OK) return UNCOMPRESS_NEXT_FAILED;
@@ -236,7 +235,7 @@ int StroageOperateProgress::uncompress(const std::string& archivePath, const std
                         fileName, static_cast<uint32_t>(info.compressed_size),
                         static_cast<uint32_t>(info.uncompressed_size)))
                     return UNCOMPRESS_STOPPED;
-                r = spreadEntry(zip.zf, dest + rest, info, cb);
+                r = spreadEntry(zip.zf, dest + rest, info, chunk, cb);
                 if (r != UNCOMPRESS_OK) return r;
             }
         }
