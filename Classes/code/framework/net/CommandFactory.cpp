@@ -7,15 +7,16 @@
 
 namespace Tarvik {
 
-CommandFactory::CommandFactory(CommandHandler defaultHandler) : m_slots(new CommandHandler[SLOT_COUNT])
-{
-    for (size_t i = 0; i < SLOT_COUNT; ++i)
-        m_slots[i] = defaultHandler;
-}
+CommandFactory::CommandFactory(CommandHandler defaultHandler) : m_default(defaultHandler) {}
 
 void CommandFactory::registerCommand(uint16_t id, CommandHandler handler)
 {
-    m_slots[id] = handler;
+    std::unique_ptr<Page>& page = m_pages[id / PAGE_SIZE];
+    if (!page) {
+        page.reset(new Page);
+        page->fill(m_default);
+    }
+    (*page)[id % PAGE_SIZE] = handler;
 }
 
 void CommandFactory::registerCommands(const std::type_info& sessionType)
@@ -30,7 +31,7 @@ bool CommandFactory::parseMessage(Session* session, Message& message)
     MessageRunTimeMonitorHelper monitor(message.getID());
     if (m_context)
         m_context->beforeOperation(session);
-    CommandHandler handler = m_slots[message.getID()];
+    CommandHandler handler = getCommand(message.getID());
     bool accepted = handler ? handler(session, message) : onDummyMessage(session, message);
     if (m_context)
         m_context->afterOperation(session);

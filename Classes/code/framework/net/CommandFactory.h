@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -56,9 +57,13 @@ private:
 typedef ClassStorage<std::list<CommandItem>> CommandStorage;
 
 // Id-indexed table of handlers through which a session delivers messages.
+// The ids are split into pages of 256, made when an id in them is first
+// registered, so a table costs what its registered ids use and a lookup stays
+// two indexings.
 class CommandFactory {
 public:
     static constexpr size_t SLOT_COUNT = 65536;
+    static constexpr size_t PAGE_SIZE = 256;
 
     explicit CommandFactory(CommandHandler defaultHandler = &CommandFactory::onDummyMessage);
 
@@ -70,7 +75,11 @@ public:
     // ping handlers (0xFFFA, 0xFFFB) before calling this, so that a class's
     // own items still win.
     void registerCommands(const std::type_info& sessionType);
-    CommandHandler getCommand(uint16_t id) const { return m_slots[id]; }
+    CommandHandler getCommand(uint16_t id) const
+    {
+        const Page* page = m_pages[id / PAGE_SIZE].get();
+        return page ? (*page)[id % PAGE_SIZE] : m_default;
+    }
 
     bool parseMessage(Session* session, Message& message);
 
@@ -78,7 +87,9 @@ public:
     static bool onDummyMessage(Session* session, Message& message);
 
 private:
-    std::unique_ptr<CommandHandler[]> m_slots;
+    typedef std::array<CommandHandler, PAGE_SIZE> Page;
+    CommandHandler m_default;
+    std::array<std::unique_ptr<Page>, SLOT_COUNT / PAGE_SIZE> m_pages;
     RunTimeContext<Session>* m_context = nullptr;
 };
 
