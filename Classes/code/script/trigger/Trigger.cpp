@@ -250,10 +250,18 @@ int TriggerSpace::triggerEvents(const std::vector<SpaceEvent*>& hits)
 
 int TriggerSpace::onMessage(Message* message)
 {
-    std::vector<SpaceEvent*> hits;
+    if (m_dispatchDepth == m_hitLists.size())
+        m_hitLists.emplace_back(new std::vector<SpaceEvent*>());
+    std::vector<SpaceEvent*>& hits = *m_hitLists[m_dispatchDepth];
+    hits.clear();
     hitEvents(message, hits);
     if (hits.empty())
         return 0;
+    struct Depth {
+        size_t& depth;
+        explicit Depth(size_t& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_dispatchDepth);
     return triggerEvents(hits);
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -143,6 +144,11 @@ private:
     SpaceEventMap m_map;
     // Counts releases, so a dispatch re-checks its hits only when an action released one.
     uint64_t m_releases = 0;
+    // Hit lists kept between messages, one per dispatch depth (an action may
+    // raise another message into this space), so a message costs no heap call
+    // once the lists have grown to the number of events.
+    std::vector<std::unique_ptr<std::vector<SpaceEvent*>>> m_hitLists;
+    size_t m_dispatchDepth = 0;
 };
 
 } // namespace Trigger
