@@ -190,3 +190,40 @@ TEST_F(CardStore, ResetOnlyForOwnedCards)
     ASSERT_EQ(2, f.sink.count(Ev::ResetCapsuleResult));
     EXPECT_EQ(0, f.sink.last(Ev::ResetCapsuleResult)->value);
 }
+
+// A reward key holds 13 faculty pairs and 120 custom bytes; the server may send
+// more, and the items after the long one still count.
+TEST_F(CardStore, ResetResultsReadPastWhatAKeyHolds)
+{
+    const struct {
+        int pairs, bytes;
+    } cases[] = {{13, 120}, {14, 121}, {255, 255}};
+    for (const auto& c : cases) {
+        Wire items;
+        items.u8(3).u8(2).u32(12001001).u8(1).u8(uint8_t(c.pairs));
+        for (int i = 0; i < c.pairs; ++i) items.u8(uint8_t(i)).u16(uint16_t(100 + i)).u16(uint16_t(i));
+        items.u32(1).u8(5).u32(9).u8(uint8_t(c.bytes));
+        for (int i = 0; i < c.bytes; ++i) items.u8(uint8_t(i));
+        items.u32(2).u8(0).u16(7).u32(50);
+        f.sink.events.clear();
+        ASSERT_TRUE(inject(234, Wire().u16(0).raw(items))) << c.pairs;
+
+        ASSERT_EQ(3u, cards().getResetResults().size()) << c.pairs;
+        EXPECT_EQ(7, cards().getResetResults()[2].key) << c.pairs;
+        EXPECT_EQ(50u, cards().getResetResults()[2].amount) << c.pairs;
+        ASSERT_EQ(1, f.sink.count(Ev::ResetCapsuleResult)) << c.pairs;
+        EXPECT_EQ(1, f.sink.last(Ev::ResetCapsuleResult)->value) << c.pairs;
+
+        std::vector<Proto::AwardItem> decoded;
+        Tarvik::BufferStream s;
+        s.resetForReadOnly(items.b.data(), items.b.data() + items.b.size());
+        s >> decoded;
+        EXPECT_EQ(0u, s.getRemainingReadSize()) << c.pairs;
+        ASSERT_EQ(3u, decoded.size()) << c.pairs;
+        ASSERT_EQ(13u, decoded[0].key.faculties.size()) << c.pairs;
+        EXPECT_EQ((Proto::FacultyCategoryPair {12, 112, 12}), decoded[0].key.faculties[12]) << c.pairs;
+        ASSERT_EQ(120u, decoded[1].key.bytes.size()) << c.pairs;
+        EXPECT_EQ(119, decoded[1].key.bytes[119]) << c.pairs;
+        EXPECT_EQ(2u, decoded[1].value) << c.pairs;
+    }
+}

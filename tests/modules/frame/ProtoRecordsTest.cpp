@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "framework/stream/Exceptions.h"
 #include "modules/frame/ProtoRecords.h"
 #include "support/ModuleFixture.h"
 
@@ -68,9 +67,6 @@ TEST(ProtoRecords, AwardKeysTakeTheLayoutOfTheirType)
         EXPECT_EQ(back.value, 77u);
         EXPECT_EQ(encode(back), wire) << int(c.key.type);
     }
-    // More faculty pairs than a key holds is the stream's error.
-    Bytes tooMany = Wire().u8(2).u32(7).u8(3).u8(14);
-    EXPECT_THROW(decode<Proto::AwardItemKey>(tooMany), Tarvik::OutOfBoundException);
 }
 
 TEST(ProtoRecords, CostKeysAndPairs)

@@ -51,6 +51,26 @@ BufferStream& operator<<(BufferStream& s, const AwardItemKey& v)
     }
 }
 
+namespace {
+
+// A reward key holds only so many pairs or bytes, yet the server may send
+// more: the first N stay, the rest are read past so the message reads on.
+template <class T, size_t N>
+BufferStream& readCapped(BufferStream& s, Tarvik::VarArray<T, N>& v)
+{
+    uint8_t count = 0;
+    s >> count;
+    v.clear();
+    for (size_t i = 0; i < count; ++i) {
+        T element;
+        s >> element;
+        v.push_back(element);
+    }
+    return s;
+}
+
+} // namespace
+
 BufferStream& operator>>(BufferStream& s, AwardItemKey& v)
 {
     v = AwardItemKey();
@@ -60,7 +80,7 @@ BufferStream& operator>>(BufferStream& s, AwardItemKey& v)
     case 1:
         return s >> v.small;
     case 2:
-        return s >> v.card >> v.faculties;
+        return readCapped(s >> v.card, v.faculties);
     case 3:
     case 7:
         return s >> v.first >> v.second;
@@ -68,7 +88,7 @@ BufferStream& operator>>(BufferStream& s, AwardItemKey& v)
     case 6:
         return s >> v.first;
     case 5:
-        return s >> v.first >> v.bytes;
+        return readCapped(s >> v.first, v.bytes);
     default:
         return s;
     }
