@@ -2,6 +2,8 @@
 // the table writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "config/cards/capsules.h"
 #include "modules/cards/CardRules.h"
 #include "modules/frame/GameEvents.h"
@@ -73,6 +75,16 @@ TEST(CardIds, CompositeFromTenMillionAndOne)
     EXPECT_EQ(1u, id.low);
 }
 
+// A later registration of an id wins, so the order is part of the module.
+TEST(CardHandlers, RegisterInTheirOrder)
+{
+    const std::vector<uint16_t> cardIds {431, 429, 426, 442, 449, 480, 477, 474, 234, 235};
+    std::vector<uint16_t> registered;
+    for (const Tarvik::CommandItem& item : Tarvik::CommandStorage::getClassInfo(typeid(NetMessage)))
+        if (std::find(cardIds.begin(), cardIds.end(), item.id) != cardIds.end()) registered.push_back(item.id);
+    EXPECT_EQ(cardIds, registered);
+}
+
 TEST_F(CardStore, InitialLoadGivesNoNoticesLaterCardsDo)
 {
     ASSERT_TRUE(inject(431, update({{1, 12001001, 1, {}}})));
@@ -95,6 +107,24 @@ TEST_F(CardStore, InitialLoadGivesNoNoticesLaterCardsDo)
     EXPECT_EQ(2, f.sink.count(Ev::GetNewCard));
     EXPECT_EQ((std::vector<uint32_t>{12001001, 13001001, 13001002}), cards().Unit_Set_getAllCard());
     EXPECT_TRUE(tables.boxes.empty());
+}
+
+// A re-login empties the store but keeps the loaded flag, the notices still
+// counting down and the last absorb's display values.
+TEST_F(CardStore, InitKeepsPendingNoticesAndTheLoadedFlag)
+{
+    ASSERT_TRUE(inject(426, {}));
+    ASSERT_TRUE(inject(431, update({{2, 13001001, 1, {{1, 0, 3, 0}}}})));
+    cards().Unit_Set_processAbsorbeCapsule(13001001, 1, false);
+    cards().init();
+    EXPECT_TRUE(cards().Unit_Set_getAllCard().empty());
+    EXPECT_TRUE(cards().getCardsLoaded());
+    EXPECT_EQ(13001001, cards().Unit_Set_getAbsorbeCapsule());
+    EXPECT_EQ(13001001, cards().Unit_Set_getAbsorbedCapsule().id);
+
+    cards().update(0.6f);
+    ASSERT_EQ(1, f.sink.count(Ev::GetNewCard));
+    EXPECT_EQ(13001001u, cards().getCurNewCard());
 }
 
 TEST_F(CardStore, UpdatesReplaceRemovalsFindByServerId)

@@ -14,7 +14,9 @@
 #include "modules/frame/JavaSideCalls.h"
 #include "modules/frame/ProtectedStore.h"
 #include "modules/frame/UserDefaults.h"
+#include "modules/cards/Unit_Set.h"
 #include "modules/login/Login_Set.h"
+#include "modules/property/Property_Set.h"
 #include "PlayerTables.h"
 
 namespace modtest {
@@ -191,6 +193,10 @@ struct ModuleSeams {
         setModuleUserDefaults(&defaults);
         Login_Set::setLocalClock([this] { return localMicros; });
         loadDefaultPlayerTables();
+        // Each test starts as a new process does: a module's init keeps some
+        // of its state across logins (pending notices, announcements due).
+        *Unit_Set::getInstance() = Unit_Set();
+        *Property_Set::getInstance() = Property_Set();
         GameModules::initAll();
         sink.events.clear();
     }

@@ -37,8 +37,19 @@ void commonLog(const std::string& line)
 
 void Unit_Set::init()
 {
-    // A new session starts clean: answers still pending belong to the old one.
-    *this = Unit_Set();
+    m_cards.clear();
+    m_formations.clear();
+    m_series.clear();
+    m_resetResults.clear();
+    m_curChapterLevel = 0;
+    m_seriesRunning = false;
+    m_seriesTarget = -1;
+    // Answers still pending belong to the old session; left queued they would
+    // be matched with the new session's answers.
+    m_absorbQueue.clear();
+    m_trainQueue.clear();
+    // The loaded flag, the new-card notices and the absorb display values stay:
+    // the flag goes false only when the card list is asked for again.
 }
 
 void Unit_Set::update(float dt)
@@ -396,13 +407,13 @@ const Tarvik::SessionCommand<NetMessage> s_commands[] = {
     {Proto::ZC_CAPSULEUPDATED_NTF, &onCards<Statuses, &Unit_Set::Unit_Set_ZC_CapsuleUpdated_Ntf>},
     {Proto::ZC_CAPSULEREMOVED_NTF, &onCards<ServerIds, &Unit_Set::Unit_Set_ZC_CapsuleRemoved_Ntf>},
     {Proto::ZC_LOADPLAYERCAPSULE_ACK, &onLoadPlayerCapsule},
+    {Proto::ZC_LOADCAPSULEFORMATION_ACK, &onCards<Formations, &Unit_Set::Unit_Set_ZC_LoadCapsuleFormation_Ack>},
+    {Proto::ZC_RESETFORMATION_ACK, &onCode<&Unit_Set::Unit_Set_ZC_ResetFormation_Ack>},
     {Proto::ZC_TRAINCAPSULEFACUTLY_ACK, &onCode<&Unit_Set::Unit_Set_ZC_TrainCapsuleFacutly_Ack>},
     {Proto::ZC_ABSORBECAPSULE_ACK, &onCode<&Unit_Set::Unit_Set_ZC_AbsorbeCapsule_Ack>},
     {Proto::ZC_CAPSULEABSORBED_NTF, &onCards<Proto::CapsulePhaseType, &Unit_Set::Unit_Set_ZC_CapsuleAbsorbed_Ntf>},
     {Proto::ZC_RESETCAPSULE_ACK, &onResetCapsule},
     {Proto::ZC_FUNDTOCAPSULEEXP_ACK, &onCode<&Unit_Set::Unit_Set_ZC_FundToCapsuleExp_Ack>},
-    {Proto::ZC_LOADCAPSULEFORMATION_ACK, &onCards<Formations, &Unit_Set::Unit_Set_ZC_LoadCapsuleFormation_Ack>},
-    {Proto::ZC_RESETFORMATION_ACK, &onCode<&Unit_Set::Unit_Set_ZC_ResetFormation_Ack>},
 };
 
 } // namespace
