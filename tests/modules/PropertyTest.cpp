@@ -126,6 +126,29 @@ TEST(PropertyCrafts, LevelBonusesAndTheirAnnouncements)
     EXPECT_EQ((std::vector<std::pair<int, uint16_t>>{{11, 1109}, {9, 1109}, {11, 1094}}), raised);
 }
 
+// A re-login resets the player's state but not what is still to be announced.
+TEST(PropertyCrafts, AnnouncementsDueAtAReloginAreStillMade)
+{
+    PropertyFixture f;
+    f.p->Property_Set_addRoleProperty(11, 1);
+    f.p->update(0.03f);
+    ASSERT_TRUE(inject(523, Wire().u16(0).u8(1).u32(5)));
+    f.p->Property_Set_addRoleProperty(304, 1); // property 304 bounds fund 3
+    f.p->init();
+    EXPECT_EQ(11, f.p->Property_Set_getCurProperty());
+    std::vector<uint32_t> group;
+    f.p->Property_Set_getLotteryAwardsGroup(group);
+    EXPECT_EQ((std::vector<uint32_t>{5}), group);
+
+    f.sink.events.clear();
+    f.p->update(0.03f);
+    std::vector<std::pair<int, uint16_t>> raised;
+    for (const auto& e : f.sink.events) raised.push_back({e.space, e.type});
+    EXPECT_EQ((std::vector<std::pair<int, uint16_t>>{{11, 1109}, {9, 1109}, {11, 1094}}), raised);
+    EXPECT_EQ(304, f.p->Property_Set_getCurProperty());
+    EXPECT_EQ(3, f.p->Property_Set_getCurFundType());
+}
+
 TEST(PropertyCrafts, CollectingAwardsFundsAndGainedExperience)
 {
     PropertyFixture f;

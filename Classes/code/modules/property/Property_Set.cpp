@@ -57,11 +57,8 @@ void Property_Set::init()
     m_playerProperties.clear();
     m_fundUpdateTimes.clear();
     m_firstGoods.clear();
-    // A reset module announces nothing of the session before it.
-    m_changedFunds.clear();
-    m_changedProperties.clear();
-    m_lastAnnouncedFund = 0;
-    m_lastAnnouncedProperty = 0;
+    // The changed sets, the last announced values and the lottery group stay:
+    // announcements still due at a re-login are made by the next update.
     if (RolePropertyInfoReader* props = reader<RolePropertyInfoReader>())
         for (const auto& p : props->records())
             m_playerProperties[p.id] = int32_t(p.baseValue);
