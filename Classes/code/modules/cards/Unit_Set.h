@@ -164,7 +164,7 @@ public:
     const char* Unit_Set_getCardSkillNameByStar(uint32_t card);
     const char* Unit_Set_getCardTalentDescription(uint32_t) { return ""; }
     void Unit_Set_ApplyHomePageCardPos() {}
-    void Unit_Set_SetHomePageCardPos(const Tarvik::TinyBinary&) {}
+    void Unit_Set_SetHomePageCardPos(const Tarvik::TinyBinary&, bool) {}
 
     // --- attributes, action cost, names and pictures (Unit_SetAttributes.cpp) ---
     // One attribute (index 0..16) at x over a growth template and convert rule; 0 for missing parts.
@@ -231,6 +231,8 @@ public:
     int Unit_Set_getAbsorbeCapsuleOldLv() const { return m_oldLevel == 0 ? 1 : m_oldLevel; }
     int Unit_Set_getAbsorbeCapsuleOldExp(bool need) const;
     int getAbsorbRewardExp() const { return m_rewardExp; }
+    // The appearance of an absorbed card {id, generate}; -1 when the id does not split.
+    int Unit_Set_getAbsorbedCapsuleUnitAppearance(int card, int generation) const;
     std::vector<int> Unit_Set_getAbsorbedCapsuleList() const;
     std::vector<int> Unit_Set_getAbsorbedCapsuleLvList() const;
     std::vector<int> Unit_Set_getAbsorbedCapsuleGradeList() const;

@@ -280,6 +280,11 @@ int Unit_Set::Unit_Set_getAbsorbeCapsuleOldExp(bool need) const
     return need ? Unit_Set_getCardLvUpNeedExp(uint32_t(m_absorbTarget), m_oldLevel) : m_oldExp;
 }
 
+int Unit_Set::Unit_Set_getAbsorbedCapsuleUnitAppearance(int card, int generation) const
+{
+    return r_GetCardGenerationUnitAppearance(card, generation);
+}
+
 std::vector<int> Unit_Set::Unit_Set_getAbsorbedCapsuleList() const
 {
     std::vector<int> out;

@@ -9,7 +9,6 @@
 #include "config/cards/growth.h"
 #include "config/global.h"
 #include "config/groups.h"
-#include "modules/cards/CardRules.h"
 #include "scriptapi/cards/CardApiSupport.h"
 
 using namespace cardapi;
@@ -25,7 +24,7 @@ std::shared_ptr<const Config::GlobalConfigInfo> globalSettings()
 
 int r_GetAbsorbedCapsuleUnitAppearance(lua_State*, const AbsorbedCapsule& card)
 {
-    return card.id > 0 ? r_GetCardGenerationUnitAppearance(card.id, card.generate) : -1;
+    return cards()->Unit_Set_getAbsorbedCapsuleUnitAppearance(card.id, card.generate);
 }
 QUIRA_API(GetAbsorbedCapsuleUnitAppearance)
 

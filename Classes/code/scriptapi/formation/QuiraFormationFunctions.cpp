@@ -428,7 +428,7 @@ QUIRA_API(GetEnemyFormationUpdateName)
 
 void r_SetHomePageCardPos(lua_State*, const Tarvik::TinyBinary& positions)
 {
-    cards()->Unit_Set_SetHomePageCardPos(positions);
+    cards()->Unit_Set_SetHomePageCardPos(positions, false);
 }
 QUIRA_API(SetHomePageCardPos)
 
