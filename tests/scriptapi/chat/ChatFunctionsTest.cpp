@@ -115,7 +115,7 @@ TEST_F(ChatFunctions, NoticesAndTheChapterChallenge)
     EXPECT_EQ(number(ui, "GetNoticeType()"), 0);
     loadRows<SystemBroadcastInfoReader>(std::vector<Config::SystemBroadcastInfo>{{5, 0, 70000}});
     ASSERT_TRUE(inject(160, Wire().str("Hero").u32(5)));
-    EXPECT_EQ(number(ui, "GetNoticeType()"), 70000); // the module's 32-bit kind
+    EXPECT_EQ(number(ui, "GetNoticeType()"), 70000 - 65536); // the low 16 bits of the module's kind
     EXPECT_EQ(eval(ui, "GetNotice()[1]"), "Hero");
 
     Quest_Set::getInstance()->init();

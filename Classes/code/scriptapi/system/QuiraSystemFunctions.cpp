@@ -185,7 +185,8 @@ QUIRA_API(ExchangeRedeemCode)
 int r_GetNoticeType(lua_State* L)
 {
     (void)L;
-    return Chat_Set::getInstance()->Chat_Set_getNoticeType();
+    // Scripts see the 16-bit kind; the module keeps the record's 32 bits.
+    return int(uint16_t(Chat_Set::getInstance()->Chat_Set_getNoticeType()));
 }
 QUIRA_API(GetNoticeType)
 
