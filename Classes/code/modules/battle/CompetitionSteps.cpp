@@ -30,6 +30,19 @@ void traceStep(int step)
     r_CommonLog(nullptr, line);
 }
 
+// The trace text of an effect kind; null for the kinds that have none.
+const char* effectTraceText(uint8_t kind)
+{
+    switch (kind) {
+    case Proto::UnitEffect::ATTR_INCREASE: return "attrib increase";
+    case Proto::UnitEffect::ATTR_DECREASE: return "attrib decrease";
+    case Proto::UnitEffect::HIT: return "hitresult";
+    case Proto::UnitEffect::MOVE: return "move";
+    case Proto::UnitEffect::DIE: return "die";
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 void Competition_Set::Competition_Set_next()
@@ -130,6 +143,8 @@ void Competition_Set::stepEffects(const Proto::P_PC_CompetitionEffects_Ntf& n)
     Proto::CompetitionEffect e = n.effects[m_effectIndex];
     size_t count = n.effects.size();
     const Proto::UnitEffect& u = e.effect;
+    if (const char* text = effectTraceText(u.kind))
+        r_CommonLog(nullptr, text);
     int h = u.handle;
     if (u.kind == Proto::UnitEffect::MOVE) {
         Competition_Set_changeHandlePos(h, (int16_t)u.newPosition.x, (int16_t)u.newPosition.y);

@@ -57,10 +57,21 @@ void Competition_Set::clearLogs()
 
 // --- receiving
 
+void Competition_Set::traceReceived(const char* name) const
+{
+    trace(std::to_string(m_receive) + "," + name);
+}
+
 template <class Log, class T>
 void Competition_Set::store(Log& log, LogKind kind, const T& notification, const char* name)
 {
-    trace(std::to_string(m_receive) + "," + name);
+    traceReceived(name);
+    keep(log, kind, notification);
+}
+
+template <class Log, class T>
+void Competition_Set::keep(Log& log, LogKind kind, const T& notification)
+{
     log[m_receive] = notification;
     if (m_receive >= 0) {
         if ((size_t)m_receive >= m_logs.kindOfStep.size())
@@ -72,17 +83,19 @@ void Competition_Set::store(Log& log, LogKind kind, const T& notification, const
 
 void Competition_Set::onFormationInfo(const Proto::P_PC_CompetitionFormationInfo_Ntf& n)
 {
-    trace(std::to_string(m_receive) + ",P_PC_CompetitionFormationInfo_Ntf");
+    traceReceived("P_PC_CompetitionFormationInfo_Ntf");
     m_selfFormation = n.selfFormationId;
     m_targetFormation = n.targetFormationId;
 }
 
 void Competition_Set::onBegin()
 {
+    // Traced with the counter the message found, before it starts a new log.
+    traceReceived("P_PC_CompetitionBegin_Ntf");
     m_prepareEndPending = false;
     clearLogs();
     m_receive = 1;
-    store(m_logs.begin, LOG_BEGIN, Proto::P_PC_CompetitionBegin_Ntf(), "P_PC_CompetitionBegin_Ntf");
+    keep(m_logs.begin, LOG_BEGIN, Proto::P_PC_CompetitionBegin_Ntf());
 }
 
 void Competition_Set::onSituation(const Proto::P_PC_CompetitionSituation_Ntf& n)

@@ -153,8 +153,13 @@ private:
         LOG_BEGIN, LOG_SITUATION, LOG_AFFAIR, LOG_EFFECTS, LOG_AFFAIR_END, LOG_TIME_SCALE, LOG_RESULT, LOG_END,
         LOG_ACTION_BEGIN, LOG_ACTION_END
     };
+    // Traces the receive counter and the message name, then keeps the
+    // notification under the counter and counts it.
     template <class Log, class T>
     void store(Log& log, LogKind kind, const T& notification, const char* name);
+    template <class Log, class T>
+    void keep(Log& log, LogKind kind, const T& notification);
+    void traceReceived(const char* name) const;
     void clearLogs();
     void runScheduledModelEvents(float dt);
     void raiseModelEvent(const BespokeProcessInfo& entry);
