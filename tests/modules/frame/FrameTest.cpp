@@ -9,6 +9,7 @@
 #include "modules/battle/Competition_Set.h"
 #include "modules/ranking/Ranking_Set.h"
 #include "modules/cards/Unit_Set.h"
+#include "script/timer/KDTimer_Set.h"
 #include "support/ModuleFixture.h"
 
 using namespace modtest;
@@ -41,11 +42,13 @@ TEST(GameModules, InitAndUpdateOrders)
     EXPECT_EQ(GameModules::updateOrder(),
               (std::vector<std::string>{"Login_Set", "Competition_Set", "City_Set", "Produce_Set", "Property_Set",
                                         "Unit_Set", "Quest_Set", "Engage_Set", "Social_Set", "Novice_Set"}));
-    int timersReset = 0;
-    GameModules::setNamedTimersInit([&] { ++timersReset; });
+    // The reset drops the named timers of the session before.
+    KDTimer_Set* timers = KDTimer_Set::getInstance();
+    timers->StartOneTimer("quest", false, 1000);
+    timers->Tick(0);
+    ASSERT_TRUE(timers->TimeIsExist("quest"));
     GameModules::initAll();
-    GameModules::setNamedTimersInit(nullptr);
-    EXPECT_EQ(timersReset, 1);
+    EXPECT_FALSE(timers->TimeIsExist("quest"));
 }
 
 TEST(Requests, AnEmptyRequestIsTheHeaderAloneAndAnOversizedListSendsNothing)

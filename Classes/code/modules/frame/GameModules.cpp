@@ -21,8 +21,6 @@ namespace GameModules {
 
 namespace {
 
-std::function<void()> g_namedTimersInit;
-
 struct Step {
     const char* name;
     void (*run)(float);
@@ -43,8 +41,6 @@ void updateOf(float dt)
 void namedTimersInit(float)
 {
     KDTimer_Set::getInstance()->Init();
-    if (g_namedTimersInit)
-        g_namedTimersInit();
 }
 
 const Step kInit[] = {
@@ -75,8 +71,6 @@ std::vector<std::string> names(const Step (&steps)[N])
 }
 
 } // namespace
-
-void setNamedTimersInit(std::function<void()> init) { g_namedTimersInit = std::move(init); }
 
 void initAll()
 {

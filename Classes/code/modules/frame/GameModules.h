@@ -1,15 +1,10 @@
 #pragma once
 // The game modules' init and update orders, each one explicit list. The root
 // world calls initAll from initNetProcess and updateAll after the module runner.
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace GameModules {
-
-// Called right after the named timers' reset (KDTimer_Set::Init), ninth in
-// the init list (tests observe the step through it).
-void setNamedTimersInit(std::function<void()> init);
 
 void initAll();
 void updateAll(float dt);
