@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "config/ResourceData.h"
 #include "config/cards/stars.h"
 #include "config/raids.h"
 #include "config/templates.h"

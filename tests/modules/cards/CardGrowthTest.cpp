@@ -2,6 +2,7 @@
 // absorb and training answer queues, and automatic absorbs.
 #include <gtest/gtest.h>
 
+#include "config/ResourceData.h"
 #include "config/cards/training.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/quest/Quest_Set.h"

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "config/ResourceData.h"
 #include "framework/service/Singleton.h"
 #include "framework/stream/TinyBinary.h"
 #include "modules/frame/ProtoRecords.h"
+
+struct ResourceData;
 
 namespace Config {
 struct nakeCapsulePhaseInfo;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "config/ResourceData.h"
 #include "config/cards/capsules.h"
 #include "config/cards/growth.h"
 #include "config/cards/training.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "config/ResourceData.h"
 #include "config/cards/stars.h"
 #include "config/raids.h"
 #include "framework/service/Module.h"

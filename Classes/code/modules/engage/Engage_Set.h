@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "framework/service/Singleton.h"
-#include "config/ResourceData.h"
 #include "framework/stream/TinyBinary.h"
 #include "modules/engage/EngageProto.h"
 
 class FTransactionRequire;
+struct ResourceData;
 
 class Engage_Set : public Tarvik::Singleton<Engage_Set> {
 public:

@@ -1,4 +1,5 @@
 // Taking resource records and absorbed cards apart for the scripts.
+#include "config/ResourceData.h"
 #include "config/campaign.h"
 #include "config/cards/capsules.h"
 #include "config/cards/growth.h"
