@@ -1,3 +1,4 @@
+// The one running application: the last constructed instance, forgotten when it is destroyed.
 #include "engine/Application.h"
 
 namespace engine {

@@ -1,3 +1,5 @@
+// The audio engine's recorded state: music and effects are played into bookkeeping
+// that callers read back, since no sound device is opened.
 #include "engine/Audio.h"
 
 namespace engine {

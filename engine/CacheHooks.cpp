@@ -1,3 +1,4 @@
+// The list of purge hooks the caches add themselves to, run in the order they were added.
 #include "engine/CacheHooks.h"
 
 #include <vector>

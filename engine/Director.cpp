@@ -1,3 +1,5 @@
+// The director's frame step, scene changes and window metrics; it owns the scheduler,
+// the action manager and the input dispatchers the frame step drives.
 #include "engine/Director.h"
 
 #include "engine/EngineLog.h"

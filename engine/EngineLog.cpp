@@ -1,3 +1,5 @@
+// The engine's log and assert sinks behind the replaceable hook (stderr without one),
+// and the message box that records what it would have shown.
 #include "engine/EngineLog.h"
 
 #include <cstdarg>

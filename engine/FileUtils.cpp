@@ -1,3 +1,5 @@
+// File lookup along the search paths, on disk and in the application package's zip,
+// with each name's found path cached until the paths change or are purged.
 #include "engine/FileUtils.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The process-wide journal of GL state steps, kept in order for tests to read.
 #include "engine/GLJournal.h"
 
 namespace engine {

@@ -1,3 +1,5 @@
+// The headless window's size and design-resolution scale, and the touch and keyboard
+// entry points that turn frame pixels into design-space touches.
 #include "engine/GLView.h"
 
 #include <algorithm>

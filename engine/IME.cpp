@@ -1,3 +1,5 @@
+// The input method: attaching one text delegate at a time and handing it typed text
+// and deletions; the soft keyboard's state goes to the GL view.
 #include "engine/IME.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Back and menu key delivery to the registered delegates, with changes made during a
+// delivery applied after it.
 #include "engine/Keypad.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Layers' touch and keypad registration, kept in step with running, and the colour layer.
 #include "engine/Layer.h"
 
 #include "engine/Director.h"

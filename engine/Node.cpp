@@ -1,3 +1,5 @@
+// The scene-graph node: its children and their order, transform, colour and opacity,
+// and the actions and schedules it starts and stops with its running state.
 #include "engine/Node.h"
 
 #include <algorithm>

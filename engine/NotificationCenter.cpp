@@ -1,3 +1,5 @@
+// Named notifications posted to observers in the order they were added; additions
+// and removals made while posting wait until the post ends.
 #include "engine/NotificationCenter.h"
 
 #include <algorithm>

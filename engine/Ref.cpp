@@ -1,3 +1,4 @@
+// Reference counting and the autorelease pool the director drains every frame.
 #include "engine/Ref.h"
 
 #include <algorithm>

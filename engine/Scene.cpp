@@ -1,3 +1,4 @@
+// A scene's set-up: it covers the window and ignores its anchor.
 #include "engine/Scene.h"
 
 #include "engine/Director.h"

@@ -1,3 +1,5 @@
+// The per-frame scheduler: update targets by priority, then interval callbacks, with
+// entries added or removed inside a tick taking effect after it.
 #include "engine/Scheduler.h"
 
 #include <algorithm>

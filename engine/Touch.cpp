@@ -1,3 +1,4 @@
+// One touch's recorded points, answered in GL coordinates through the director.
 #include "engine/Touch.h"
 
 #include "engine/Director.h"

@@ -1,3 +1,5 @@
+// Targeted touch delivery by priority, the claiming and swallowing of touches, and the
+// handler changes made during a delivery applied after it.
 #include "engine/TouchDispatcher.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The persistent key/value store: read from its XML file, and written through on every
+// set by replacing the file whole.
 #include "engine/UserDefault.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The base action steps: starting on a target, interval timing and instant actions.
 #include "engine/actions/Action.h"
 
 #include <algorithm>

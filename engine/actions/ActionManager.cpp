@@ -1,3 +1,5 @@
+// Running actions per target, stepped each frame in the order they were added; actions
+// and targets may go away from inside a step.
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>

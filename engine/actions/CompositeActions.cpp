@@ -1,3 +1,4 @@
+// Function calls, sequences and repeats: the actions that run other actions.
 #include "engine/actions/CompositeActions.h"
 
 #include <cfloat>

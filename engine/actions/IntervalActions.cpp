@@ -1,3 +1,5 @@
+// The "To" and "By" actions on position, rotation, skew, scale, opacity and tint,
+// and the delay.
 #include "engine/actions/IntervalActions.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Cardinal-spline and Catmull-Rom moves: the spline point at a time and the absolute
+// and relative forms of the move.
 #include "engine/actions/SplineActions.h"
 
 #include "engine/EngineLog.h"

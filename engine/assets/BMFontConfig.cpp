@@ -1,3 +1,5 @@
+// The ".fnt" parser for bitmap fonts and the cache of parsed fonts by file, purged on
+// a memory warning.
 #include "engine/assets/BMFontConfig.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The XML property-list parser and the value accessors, including the "{x,y}" point,
+// size and rectangle texts.
 #include "engine/assets/Plist.h"
 
 #include <tinyxml.h>

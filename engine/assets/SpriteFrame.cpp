@@ -1,3 +1,5 @@
+// Sprite frames and the frame cache filled from atlas plists, which turns atlas pixels
+// into points.
 #include "engine/assets/SpriteFrame.h"
 
 #include "engine/Director.h"

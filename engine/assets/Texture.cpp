@@ -1,3 +1,5 @@
+// Textures sized from their PNG header and the texture cache by path, with the reload
+// step after a lost context.
 #include "engine/assets/Texture.h"
 
 #include <cstring>

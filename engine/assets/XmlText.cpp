@@ -1,3 +1,4 @@
+// Parsing an XML text or file through TinyXML on a NUL-padded copy.
 #include "engine/assets/XmlText.h"
 
 #include <tinyxml.h>

@@ -1,3 +1,4 @@
+// The 3D grid's vertex lattice and its creation, which can be made to fail for tests.
 #include "engine/effects/Grid.h"
 
 #include "engine/EngineLog.h"

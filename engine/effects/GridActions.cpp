@@ -1,3 +1,4 @@
+// Grid actions and the shaky effect with its seeded random numbers.
 #include "engine/effects/GridActions.h"
 
 namespace engine {

@@ -1,3 +1,5 @@
+// Particle systems from designer plists: emission, ageing and movement per frame in
+// gravity or radius mode, driven by a seeded generator.
 #include "engine/effects/Particles.h"
 
 #include <cmath>

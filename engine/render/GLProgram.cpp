@@ -1,3 +1,4 @@
+// Shader programs that record compiles, links and uniform writes, and the shader cache.
 #include "engine/render/GLProgram.h"
 
 #include <cstdio>

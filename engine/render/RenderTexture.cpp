@@ -1,3 +1,4 @@
+// The off-screen target that records each visited node between begin() and end().
 #include "engine/render/RenderTexture.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Frame animations and the action that shows their frames in turn on a sprite.
 #include "engine/widgets/Animation.h"
 
 #include <cmath>

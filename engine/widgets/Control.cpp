@@ -1,3 +1,5 @@
+// Control states and event targets, and the push button with its title and background
+// that highlights while a touch is held inside it.
 #include "engine/widgets/Control.h"
 
 #include <algorithm>

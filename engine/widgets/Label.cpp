@@ -1,3 +1,5 @@
+// TrueType and bitmap-font labels: measuring and wrapping text with the fixed font
+// model, and laying out glyph sprites.
 #include "engine/widgets/Label.h"
 
 #include <cmath>

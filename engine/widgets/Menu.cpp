@@ -1,3 +1,4 @@
+// Menus and menu items: claiming a touch on an enabled item and activating it on release.
 #include "engine/widgets/Menu.h"
 
 #include "engine/Director.h"

@@ -1,3 +1,5 @@
+// The progress timer's sprite and percentage, and the action that moves it between two
+// percentages.
 #include "engine/widgets/ProgressTimer.h"
 
 #include <cmath>

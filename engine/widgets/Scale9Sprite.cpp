@@ -1,3 +1,5 @@
+// The nine-slice sprite: cutting a frame into nine parts and laying them out for the
+// current size.
 #include "engine/widgets/Scale9Sprite.h"
 
 #include "engine/EngineLog.h"

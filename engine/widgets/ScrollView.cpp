@@ -1,3 +1,5 @@
+// The scroll view's offsets and zoom, its one-finger drag and two-finger pinch, and the
+// inertia after a release.
 #include "engine/widgets/ScrollView.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Sprites: creation from textures and frames, texture rectangles and the corner colours.
 #include "engine/widgets/Sprite.h"
 
 #include "engine/EngineLog.h"

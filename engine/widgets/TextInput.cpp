@@ -1,3 +1,5 @@
+// The text field fed by the input method, and the edit box standing in for the
+// platform's native one.
 #include "engine/widgets/TextInput.h"
 
 #include "engine/Director.h"
