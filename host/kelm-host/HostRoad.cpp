@@ -1,3 +1,5 @@
+// The host's record of the road's steps and the table-failure boxes shown, with the
+// progress lines and the summary it prints.
 #include "HostRoad.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The simulator's gateway sessions: the server-side transforms and pings, and the
+// scenario's replies to each message received.
 #include "GatewaySim.h"
 
 #include <cstdio>

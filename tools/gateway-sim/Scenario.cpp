@@ -1,3 +1,5 @@
+// The scenario text's parser (rules, reply ids and typed fields) and the lookup of the
+// replies to a message id.
 #include "Scenario.h"
 
 #include <cctype>

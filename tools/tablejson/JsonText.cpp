@@ -1,3 +1,5 @@
+// JSON printing and parsing for the table tools, marking the bytes that are not
+// well-formed UTF-8 so that every text reads back as it was written.
 #include "JsonText.h"
 
 #include <cstdio>

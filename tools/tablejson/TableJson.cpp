@@ -1,3 +1,5 @@
+// The record sink that writes a table's records as JSON values and the source that
+// reads them back, in the array or the named-object form.
 #include "TableJson.h"
 
 #include <cctype>

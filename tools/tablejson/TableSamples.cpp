@@ -1,3 +1,5 @@
+// Reading a table's one-record-a-line JSON rows, and writing every catalogue table that
+// has sample rows into one table set.
 #include "TableSamples.h"
 
 #include <fstream>
