@@ -1,3 +1,5 @@
+// The configuration folder fixed once from the program's arguments, and config-relative
+// paths resolved against it.
 #include "framework/config/CommonConfig.h"
 
 #include "framework/service/Service.h"

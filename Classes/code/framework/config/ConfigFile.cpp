@@ -1,3 +1,5 @@
+// Loading, editing and saving the ordered "key = value" file, with its walk over the
+// entries that survives a deletion.
 #include "framework/config/ConfigFile.h"
 
 #include <cstdio>

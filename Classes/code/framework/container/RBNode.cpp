@@ -1,3 +1,5 @@
+// The intrusive red-black tree: insertion, erasure and their rebalancing rotations, with
+// each changed subtree reported to the hook.
 #include "framework/container/RBNode.h"
 
 #include <initializer_list>

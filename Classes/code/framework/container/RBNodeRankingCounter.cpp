@@ -1,3 +1,5 @@
+// Subtree node counts kept lazily beside the tree nodes: marking them dirty, repairing
+// them, and rank lookups in both directions.
 #include "framework/container/RBNodeRankingCounter.h"
 
 namespace Orvane {

@@ -1,3 +1,5 @@
+// The dictionary learner: counting lemma use in samples, growing candidates and swapping
+// them for weaker settled lemmas each generation, and merging count reports.
 #include "framework/dictionary/HalveryCounting.h"
 
 #include <algorithm>

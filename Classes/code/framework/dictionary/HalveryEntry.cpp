@@ -1,3 +1,5 @@
+// The entry form of a dictionary: its lemmas by index, added, removed and swapped, and
+// decoding a lemma index back to its bytes.
 #include "framework/dictionary/HalveryEntry.h"
 
 #include <algorithm>

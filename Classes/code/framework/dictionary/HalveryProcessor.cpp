@@ -1,3 +1,5 @@
+// A dictionary's import and export through streams and files, conversion between its
+// trie and entry forms, and encoding and decoding with it.
 #include "framework/dictionary/HalveryProcessor.h"
 
 #include <cstdlib>

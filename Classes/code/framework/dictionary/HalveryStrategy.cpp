@@ -1,3 +1,5 @@
+// The two byte codes for lemma indices: the compressed word code and the word with a
+// hot-64 byte.
 #include "framework/dictionary/HalveryStrategy.h"
 
 namespace Halvery {

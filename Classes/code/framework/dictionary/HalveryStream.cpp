@@ -1,3 +1,5 @@
+// The little-endian reads and writes of the dictionary streams, and the buffer-backed
+// input and output.
 #include "framework/dictionary/HalveryStream.h"
 
 #include <cstring>

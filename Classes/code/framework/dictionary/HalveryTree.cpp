@@ -1,3 +1,5 @@
+// The trie form of a dictionary: child lookup through the bit-count masks, adding and
+// removing lemmas, and the longest-match search that encoding uses.
 #include "framework/dictionary/HalveryTree.h"
 
 #include <cstring>

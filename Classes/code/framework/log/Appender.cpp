@@ -1,3 +1,5 @@
+// The record destinations: the console, the per-record opened file (creating its folders),
+// and the shared-buffer appender with its fall-back to files.
 #include "framework/log/Appender.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The levelled log: level and file-name settings, the one formatting buffer, the text
+// and binary record calls, and the copy of warnings and worse to their own files.
 #include "framework/log/Log.h"
 
 #include <unistd.h>

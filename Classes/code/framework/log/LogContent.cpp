@@ -1,3 +1,4 @@
+// Turning one record into its line or its bytes for the appenders.
 #include "framework/log/LogContent.h"
 
 #include "framework/log/LogLevel.h"

@@ -1,3 +1,4 @@
+// The log level names and their parsing.
 #include "framework/log/LogLevel.h"
 
 #include <cstring>

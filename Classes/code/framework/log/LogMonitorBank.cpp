@@ -1,3 +1,4 @@
+// Handing an echoed record to the installed monitor callback.
 #include "framework/log/LogMonitorBank.h"
 
 namespace Tarvik {

@@ -1,3 +1,4 @@
+// The second that records are stamped with, and its time and date texts.
 #include "framework/log/LogTime.h"
 
 #include <ctime>

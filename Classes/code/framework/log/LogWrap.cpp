@@ -1,3 +1,5 @@
+// The script framework's log hooks: the script channel's INFO lines and the common and
+// error lines in the general log.
 #include "framework/log/LogWrap.h"
 
 #include <cstdint>

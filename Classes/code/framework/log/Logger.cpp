@@ -1,3 +1,5 @@
+// One channel's logger: its appenders per level and file, the level gate, and the choice
+// between the shared-buffer route and the files.
 #include "framework/log/Logger.h"
 
 #include "framework/log/LogLevel.h"

@@ -1,3 +1,5 @@
+// The one appender of each id, made with the storage and looked up by the loggers; the
+// loggers drop their borrowed pointers before the appenders go.
 #include "framework/log/LoggerAppenderStorage.h"
 
 #include "framework/log/Log.h"

@@ -1,3 +1,5 @@
+// The packet log: binary records per day and connection, the summary lines, and the
+// payloads of the named message ids cut away before they are written.
 #include "framework/log/NetLog.h"
 
 #include <algorithm>

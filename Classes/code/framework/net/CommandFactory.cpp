@@ -1,3 +1,5 @@
+// Message handler tables by id: registration, and dispatching a message to its handler
+// or to the unhandled-message path.
 #include "framework/net/CommandFactory.h"
 
 #include "framework/net/Message.h"

@@ -1,3 +1,4 @@
+// The session buffer's one allocation, its locked write and read regions, and growing it.
 #include "framework/net/DataBuffer.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The growable socket bit set: setting, clearing, testing and listing sockets.
 #include "framework/net/FdSet.h"
 
 namespace Tarvik {

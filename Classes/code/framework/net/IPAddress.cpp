@@ -1,3 +1,4 @@
+// Parsing dotted IPv4 texts and the subnet and mask tests.
 #include "framework/net/IPAddress.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The framed message: its id and length words, resetting and repairing the frame, and
+// copying one message into another.
 #include "framework/net/Message.h"
 
 #include <algorithm>

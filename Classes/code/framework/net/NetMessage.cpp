@@ -1,3 +1,5 @@
+// The gateway connection module: resolving and shuffling the candidate addresses, the
+// connect and retry state machine, and the transformed session while connected.
 #include "framework/net/NetMessage.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// The network modules' catalogue entries.
 #include "framework/net/NetModules.h"
 
 #include "framework/net/NetMessage.h"

@@ -1,3 +1,5 @@
+// The selector module: the joined sockets and the zero-time-out poll that marks the
+// ready ones each pass.
 #include "framework/net/Selector.h"
 
 #include <poll.h>

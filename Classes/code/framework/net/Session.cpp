@@ -1,3 +1,5 @@
+// The TCP session: opening and closing the socket, reading and framing received bytes,
+// sending, and the ping handlers and schedule.
 #include "framework/net/Session.h"
 
 #include <arpa/inet.h>

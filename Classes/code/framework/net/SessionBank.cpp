@@ -1,3 +1,5 @@
+// The listening side: the listen socket, the fixed pool of server sessions, and accepting
+// connections into free sessions each pass.
 #include "framework/net/SessionBank.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,5 @@
+// The client session: binding the local address, one connect attempt at a time, and
+// reporting how the attempt ended.
 #include "framework/net/SessionC.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// The default ping schedule and its replacement.
 #include "framework/net/SysPingTime.h"
 
 namespace Tarvik {

@@ -1,3 +1,5 @@
+// The reader bank's registry: loading candidates for every reader, publishing them in
+// one version step, and dropping candidates when a reload fails.
 #include "framework/readerbank/ReaderBank.h"
 
 #include <unordered_set>

@@ -1,3 +1,5 @@
+// One reader entry's candidate load and listeners, and the load order that follows the
+// readers' dependencies.
 #include "framework/readerbank/ReaderBankEntry.h"
 
 #include "framework/readerbank/ReaderBank.h"

@@ -1,3 +1,5 @@
+// The framework's own modules put into their catalogue slots: log, clock, signal, monitor,
+// packet log, buffer writer, appender storage and configuration folder.
 #include "framework/config/CommonConfig.h"
 #include "framework/log/Log.h"
 #include "framework/log/LogMonitorBank.h"

@@ -1,3 +1,5 @@
+// The module catalogue: the slot names, what each slot creates, and creating them all in
+// slot order.
 #include "framework/service/ModuleCatalogue.h"
 
 namespace Tarvik {

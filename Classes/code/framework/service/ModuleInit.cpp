@@ -1,3 +1,4 @@
+// The init module's start hook, and the protocol modules' catalogue entries.
 #include "framework/service/ModuleInit.h"
 
 #include "framework/log/Log.h"

@@ -1,3 +1,4 @@
+// Taking the protocol version from the gateway's notification.
 #include "framework/service/ProtocolVersion.h"
 
 namespace Tarvik {

@@ -1,3 +1,4 @@
+// The release lists of singletons and modules, and running them once in recording order.
 #include "framework/service/Releaser.h"
 
 namespace Tarvik {

@@ -1,3 +1,5 @@
+// The module runner: registering modules and their hooks, and the initial, start, run and
+// stop passes with their retry and failure rules.
 #include "framework/service/Service.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The settings store: typed reads, edits and loading "key=value" files.
 #include "framework/service/Settings.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The byte stream's reset forms, bounded reads and writes of values and texts, and the
+// out-of-bound handling its strategies choose.
 #include "framework/stream/BufferStream.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Formatting the framework's exception texts into their bounded buffer.
 #include "framework/stream/Exceptions.h"
 
 #include <cstdio>

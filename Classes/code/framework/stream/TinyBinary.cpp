@@ -1,3 +1,5 @@
+// Tiny binaries: referencing and copying their bytes, and storing values in them with a
+// check that every byte was read back.
 #include "framework/stream/TinyBinary.h"
 
 namespace Tarvik {

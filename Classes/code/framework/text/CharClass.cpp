@@ -1,3 +1,4 @@
+// The character-class table for accounts and passwords and the checks over it.
 #include "framework/text/CharClass.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Chat content to and from its text form, unit by unit.
 #include "framework/text/ChatText.h"
 
 #include "framework/text/CharClass.h"

@@ -1,3 +1,4 @@
+// Reading "key = value" lines, from a text or a file, into the loader's map.
 #include "framework/text/ConfigLoader.h"
 
 #include <algorithm>

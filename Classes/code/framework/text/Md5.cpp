@@ -1,3 +1,4 @@
+// MD5 digests of files and buffers through OpenSSL, and their hexadecimal texts.
 #include "framework/text/Md5.h"
 
 #include <openssl/evp.h>

@@ -1,3 +1,5 @@
+// Trimming, replacing and case changes of byte strings, and the UTF-8 length, weight and
+// forbidden-word checks.
 #include "framework/text/StringHelper.h"
 
 #include <cstring>

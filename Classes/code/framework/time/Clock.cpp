@@ -1,3 +1,5 @@
+// The clock module: its replaceable time source, the time set once per pass, and the
+// millisecond and timeval reads.
 #include "framework/time/Clock.h"
 
 #include <mutex>

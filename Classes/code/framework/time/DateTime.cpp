@@ -1,3 +1,4 @@
+// Date, time and date-time values from and to their texts, in local time.
 #include "framework/time/DateTime.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Installing the signal handler, naming the signals, and the run hook that fails once a
+// signal was recorded.
 #include "framework/time/Signal.h"
 
 #include <cstring>

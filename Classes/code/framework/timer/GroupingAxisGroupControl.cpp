@@ -1,3 +1,5 @@
+// Grouped timer axes: the weight each firing adds to a party and its recovery over time,
+// and the routine that fires each group's timers within its limits.
 #include "framework/timer/GroupingAxisGroupControl.h"
 
 #include "framework/log/Log.h"

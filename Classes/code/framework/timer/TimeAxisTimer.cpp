@@ -1,3 +1,4 @@
+// Placing timers on their axis and taking them off, for plain, ordered and grouping timers.
 #include "framework/timer/TimeAxisTimer.h"
 
 #include "framework/timer/GroupingAxisGroupControl.h"

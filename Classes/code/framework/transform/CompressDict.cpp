@@ -1,3 +1,5 @@
+// The dictionary encoding and decoding stages, copying bytes through when no dictionary
+// is installed.
 #include "framework/transform/CompressDict.h"
 
 #include <cstring>

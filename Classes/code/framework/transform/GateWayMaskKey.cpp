@@ -1,3 +1,4 @@
+// Loading the two gateway key buffers from their deployment file.
 #include "framework/transform/GateWayMaskKey.h"
 
 #include <cstring>

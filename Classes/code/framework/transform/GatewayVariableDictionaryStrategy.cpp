@@ -1,3 +1,5 @@
+// The client and server receivers of the gateway link, including the dictionary-select
+// message the server side accepts.
 #include "framework/transform/GatewayVariableDictionaryStrategy.h"
 
 namespace CodeTrans {

@@ -1,3 +1,4 @@
+// Reading a deployment key file of an exact length, and its path from the settings.
 #include "framework/transform/KeyFile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The XOR stage's encoding and decoding.
 #include "framework/transform/MaskKey.h"
 
 namespace CodeTrans {

@@ -1,3 +1,4 @@
+// XOR with a key buffer's wrapping stream, and resetting its position.
 #include "framework/transform/MaskKeySourced.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The cache validators and the pooled cache nodes that keep a broadcast message's stage
+// outputs.
 #include "framework/transform/MessageTransCache.h"
 
 namespace CodeTrans {

@@ -1,3 +1,5 @@
+// The stage-list encryptor and decryptor, and the gateway's DES and XOR strategies with
+// their key positions.
 #include "framework/transform/MessageTransStrategy.h"
 
 #include "framework/transform/MessageTransStrategyOwner.h"

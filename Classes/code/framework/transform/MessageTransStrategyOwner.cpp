@@ -1,3 +1,5 @@
+// Running a message through its strategy's stages on two stack work messages, reusing
+// cached stage outputs, and handing the result on.
 #include "framework/transform/MessageTransStrategyOwner.h"
 
 #include "framework/stream/Exceptions.h"

@@ -1,3 +1,5 @@
+// The per-packet-key DES form: its shared table, and encoding and decoding its head and
+// cipher text.
 #include "framework/transform/RandomDes.h"
 
 #include <cstdlib>

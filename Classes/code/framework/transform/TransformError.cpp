@@ -1,3 +1,4 @@
+// Throwing a transform failure with its formatted text.
 #include "framework/transform/TransformError.h"
 
 #include <cstdarg>

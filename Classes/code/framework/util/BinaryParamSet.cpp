@@ -1,3 +1,5 @@
+// The parameter set: finding, replacing and erasing parameters, decoding them from
+// bytes, and merging two sets.
 #include "framework/util/BinaryParamSet.h"
 
 #include "framework/log/Log.h"

@@ -1,3 +1,4 @@
+// The scope timer's start and the slow-scope line it logs at the end.
 #include "framework/util/CheckRunTime.h"
 
 #include "framework/log/Log.h"

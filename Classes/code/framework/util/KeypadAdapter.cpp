@@ -1,3 +1,4 @@
+// The keypad adapter's listeners, and delivering wheel and key signals by priority.
 #include "framework/util/KeypadAdapter.h"
 
 #include <algorithm>

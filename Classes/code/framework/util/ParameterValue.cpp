@@ -1,3 +1,4 @@
+// Setting a typed value from text, numbers and dates, and reading it back in each form.
 #include "framework/util/ParameterValue.h"
 
 #include <cstdio>

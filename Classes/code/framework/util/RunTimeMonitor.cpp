@@ -1,3 +1,5 @@
+// The run-time monitor's open scopes and per-module records, and the slow-pass lines
+// it logs.
 #include "framework/util/RunTimeMonitor.h"
 
 #include "framework/log/Log.h"

@@ -1,3 +1,4 @@
+// Splitting a text at any of a set of delimiter characters.
 #include "framework/util/StringSplit.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The work flow's queue of delayed work, run and deleted once due.
 #include "framework/util/WorkFlow.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// Packing a log record into its shared-buffer form and reading it back, bounded by the
+// record's own size word.
 #include "framework/log/shared/LogTargetDescription.h"
 
 #include <cstdio>

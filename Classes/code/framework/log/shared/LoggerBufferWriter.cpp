@@ -1,3 +1,5 @@
+// Opening the shared buffer for the log's records, and draining what is left in it to
+// the files.
 #include "framework/log/shared/LoggerBufferWriter.h"
 
 #include <cerrno>

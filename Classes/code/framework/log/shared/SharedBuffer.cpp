@@ -1,3 +1,5 @@
+// The shared ring of blocks: registering and sizing the segment, the write and read
+// positions, and block transfer under each block's semaphore.
 #include "framework/log/shared/SharedBuffer.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// System V shared segments and semaphore sets behind the small interface, and the form
+// that always fails where the system has none.
 #include "framework/log/shared/SharedMemory.h"
 
 #include <cerrno>
