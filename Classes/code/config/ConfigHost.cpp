@@ -1,3 +1,5 @@
+// The installed config host and services, and the stand-ins used before start-up wires
+// them: plain files, a logged message box and neutral service answers.
 #include "config/ConfigHost.h"
 
 #include <cstdio>

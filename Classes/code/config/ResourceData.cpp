@@ -1,3 +1,5 @@
+// Resource amounts made from demand, consume and award items and groups, and consume
+// totals summed per resource.
 #include "config/ResourceData.h"
 
 namespace {

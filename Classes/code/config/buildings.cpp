@@ -1,3 +1,4 @@
+// The building reader's index from cards to the buildings that list them.
 #include "config/buildings.h"
 
 #include <algorithm>

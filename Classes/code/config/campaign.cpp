@@ -1,3 +1,4 @@
+// The chapter-level reader's index from quests to their levels.
 #include "config/campaign.h"
 
 int ChapterLevelInfoReader::initial()

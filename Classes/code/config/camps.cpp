@@ -1,3 +1,4 @@
+// The camp reader's lookups between camp ids and camp indexes.
 #include "config/camps.h"
 
 int32_t CampInfoReader::getCampIndexByCampID(uint32_t campId) const

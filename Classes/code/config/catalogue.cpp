@@ -1,3 +1,5 @@
+// The reader catalogue: placing every group's readers in creation order, providing them
+// to the module catalogue, and the table codecs by file name.
 #include "config/catalogue.h"
 
 #include <map>

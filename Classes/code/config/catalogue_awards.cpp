@@ -1,3 +1,5 @@
+// The catalogue group of the award, demand and consume readers, compiled apart from the
+// other groups.
 #include "config/catalogue_group.h"
 
 #include "config/groups.h"

@@ -1,3 +1,4 @@
+// The catalogue group of the battle readers, compiled apart from the other groups.
 #include "config/catalogue_group.h"
 
 #include "config/bones.h"

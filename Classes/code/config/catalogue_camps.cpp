@@ -1,3 +1,4 @@
+// The catalogue group of the camp and rank readers, compiled apart from the other groups.
 #include "config/catalogue_group.h"
 
 #include "config/camps.h"

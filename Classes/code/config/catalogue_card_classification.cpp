@@ -1,3 +1,4 @@
+// The catalogue group of the card class readers, compiled apart from the other groups.
 #include "config/catalogue_group.h"
 
 #include "config/cards/classification.h"

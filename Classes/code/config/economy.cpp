@@ -1,3 +1,5 @@
+// Lookups across the economy tables: funds by bound, type and card, fund charging and
+// conversion, crafts by card and building, and resource names.
 #include "config/economy.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// Demand, consume and award group lookups: their items, their resource amounts and the
+// checks of whether a player meets them.
 #include "config/groups.h"
 
 #include "config/ConfigHost.h"

@@ -1,3 +1,4 @@
+// Reading the tagged demand, consume and award items, the kind first.
 #include "config/items.h"
 
 #include "config/reader/ReadArchive.h"

@@ -1,3 +1,4 @@
+// Role model parameters and the battle grid's cell positions by layout, camp and size.
 #include "config/models.h"
 
 namespace {

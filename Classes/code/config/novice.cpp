@@ -1,3 +1,4 @@
+// The tutorial chain's walk back to the sequence before one.
 #include "config/novice.h"
 
 int32_t NoviceInfoReader::getprevious(int32_t index) const

@@ -1,3 +1,5 @@
+// The production rule reader's indexes by craft, level and award, and the rule lookups
+// over them.
 #include "config/production.h"
 
 #include "config/ConfigHost.h"

@@ -1,3 +1,5 @@
+// What a raid phase gains of a robbed fund: the rob rule's exchange, or the engagement
+// module's reputation preview for reputation.
 #include "config/raids.h"
 
 #include "config/ConfigHost.h"

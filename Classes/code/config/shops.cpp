@@ -1,3 +1,4 @@
+// The commodity reader's index between commodities and the produce lines they buy.
 #include "config/shops.h"
 
 #include "config/economy.h"

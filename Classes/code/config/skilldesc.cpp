@@ -1,3 +1,5 @@
+// Skill description texts: server parameter values read by their kind, filled into the
+// template's "{id}" references at the skill's level.
 #include "config/skilldesc.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Picking the level entry of a skill's leveled parameters.
 #include "config/skills.h"
 
 const Config::CompetitionBinaryContentLeveled*

@@ -1,3 +1,5 @@
+// The string table: parsing texts into segments and placeholders, cutting references,
+// and the lookups of the current language's text.
 #include "config/texts.h"
 
 uint32_t g_LanguageType = 0;

@@ -1,3 +1,5 @@
+// Composite capsule ids split and joined, the capsule reader's phase and evolution
+// lookups, and the skill and talent choices by naked id.
 #include "config/cards/capsules.h"
 
 #include <algorithm>

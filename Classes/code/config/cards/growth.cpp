@@ -1,3 +1,4 @@
+// Trait growth by category and the skill growth templates indexed by skill and level.
 #include "config/cards/growth.h"
 
 const Config::FacultyGrowthPair* CapsuleTraitInfoReader::findGrowthForCategory(

@@ -1,3 +1,4 @@
+// Star-by-star lookups of a card: its active skills, look, highest star and star-up costs.
 #include "config/cards/stars.h"
 
 StarsUpgradeInfoReader::Pointer StarsUpgradeInfoReader::cardOf(int card)

@@ -1,3 +1,5 @@
+// The faculty training reader's indexes by card, faculty kind and phase stage, and the
+// lookups over them.
 #include "config/cards/training.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Table file paths relative to the configuration folder, and the record of failed loads.
 #include "config/reader/ConfigPaths.h"
 
 #include <sys/stat.h>

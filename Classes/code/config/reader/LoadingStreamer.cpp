@@ -1,3 +1,5 @@
+// The file-backed stream that record decoders read from, refilling its buffer without
+// ever growing past what the file holds.
 #include "config/reader/LoadingStreamer.h"
 
 #include <cstring>

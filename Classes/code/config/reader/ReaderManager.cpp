@@ -1,3 +1,4 @@
+// The registry of readers by table file name, and reloading one table or all of them.
 #include "config/reader/ReaderManager.h"
 
 ReaderManager& ReaderManager::instance()
