@@ -1,3 +1,5 @@
+// The library's calls into the Java side through the installed seam: each names its
+// Java method, and a missing method is logged instead of called.
 #include "jni/bridge/JavaCalls.h"
 
 #include <cstring>

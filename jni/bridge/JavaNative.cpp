@@ -1,3 +1,5 @@
+// The activity's natives as C++ calls into the login and property modules: each logs its
+// JNI symbol first, then answers from the bridged module or a neutral value without one.
 #include "jni/bridge/JavaNative.h"
 
 #include <cctype>

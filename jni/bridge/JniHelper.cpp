@@ -1,3 +1,4 @@
+// The stored Java VM and the per-thread JNI environment, attaching the thread on demand.
 #include "jni/bridge/JniHelper.h"
 
 #include <atomic>

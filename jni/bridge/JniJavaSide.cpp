@@ -1,3 +1,5 @@
+// The Java side over real JNI calls: class and static method looked up per call, local
+// references released and pending exceptions cleared every time.
 #include "jni/bridge/JniJavaSide.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Java strings to and from UTF-8 through UTF-16, and the GB2312 bytes of a Java string.
 #include "jni/bridge/JniText.h"
 
 #include "jni/bridge/Utf16Text.h"

@@ -1,3 +1,5 @@
+// UTF-8 and UTF-16 conversion with each malformed sequence replaced, one code point at
+// a time.
 #include "jni/bridge/Utf16Text.h"
 
 namespace kelmjni {

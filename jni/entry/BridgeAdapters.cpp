@@ -1,3 +1,5 @@
+// The adapters wired at start-up: the natives' view of the login and property modules,
+// and the modules' and UI registry's view of the Java side.
 #include "jni/entry/BridgeAdapters.h"
 
 #include "engine/Director.h"

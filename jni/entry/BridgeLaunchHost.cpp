@@ -1,3 +1,5 @@
+// The installer's launch host over the Java calls, and the library start that makes the
+// modules before wiring the shell, the bridge and the script API host.
 #include "jni/entry/BridgeLaunchHost.h"
 
 #include "jni/bridge/JavaCalls.h"

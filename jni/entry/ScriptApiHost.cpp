@@ -1,3 +1,5 @@
+// The script functions' host over the shell: the root world, the window scale, the music
+// and sound switches, the notice, the patch manager and the Java-side login.
 #include "jni/entry/ScriptApiHost.h"
 
 #include "engine/Director.h"
