@@ -1,3 +1,5 @@
+// Argument errors of script calls: their path-prefixed texts, the rethrow that names the
+// argument, and the number-to-int conversion the readers share.
 #include "script/args/QuiraInputStack.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The script controller: the script files and spaces it creates and reloads, the tool
+// session policy, and delivering events to the spaces.
 #include "script/controller/CLuaController.h"
 
 #include <algorithm>

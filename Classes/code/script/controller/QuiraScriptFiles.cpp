@@ -1,3 +1,4 @@
+// The default disk lookup of script files over the controller's search paths.
 #include "script/controller/QuiraScriptFiles.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The event catalogue's names both ways, and the script's trigger registration functions
+// that build an event's filter and attach it to a trigger.
 #include <cstring>
 #include <map>
 #include <string>

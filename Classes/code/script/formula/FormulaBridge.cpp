@@ -1,3 +1,5 @@
+// The game-rule calls into the formula space: scores, fund exchange, time acceleration,
+// lock ratios, attributes and the other rule values, each with its failure value.
 #include "script/formula/FormulaBridge.h"
 
 #include "framework/log/Log.h"

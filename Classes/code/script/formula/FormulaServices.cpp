@@ -1,3 +1,4 @@
+// The fund exchange answered by the formula space, and the space the services use.
 #include "script/formula/FormulaServices.h"
 
 #include "script/formula/FormulaBridge.h"

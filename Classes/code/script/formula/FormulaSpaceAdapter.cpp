@@ -1,3 +1,4 @@
+// Evaluating a rule's statements in the current formula space, one number back.
 #include "script/formula/FormulaSpaceAdapter.h"
 
 #include "script/controller/CLuaController.h"

@@ -1,3 +1,4 @@
+// Pushing formula arguments as Lua arrays and reading result arrays back.
 #include "script/formula/QuiraValues.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The back and current parameter-list stacks of event messages, and their pushes and pops.
 #include "script/param/QuiraMessageParamManager_Set.h"
 
 #include "script/api/CommonLog.h"

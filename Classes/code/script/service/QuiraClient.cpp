@@ -1,3 +1,5 @@
+// One script tool session: its login and login window, the request handlers over spaces,
+// triggers, files and timers, and the batched replies.
 #include "script/service/QuiraClient.h"
 
 #include <algorithm>

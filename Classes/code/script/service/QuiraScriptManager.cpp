@@ -1,3 +1,5 @@
+// Loading, editing and saving the script list file, refusing entries that would break
+// its lines.
 #include "script/service/QuiraScriptManager.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The script service module's frame work and its tool listener, started only when the
+// listen setting names an address.
 #include "script/service/QuiraService.h"
 
 #include "framework/log/Log.h"

@@ -1,3 +1,5 @@
+// The base tool policy: the refused login, and the trigger and event edits it performs
+// on a space for an admitted tool.
 #include "script/service/QuiraServicesStrategy.h"
 
 #include <cctype>

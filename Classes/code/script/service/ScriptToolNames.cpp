@@ -1,3 +1,5 @@
+// The checks on what the script tool sends: relative names, the listen address, the
+// constant-time login compare, and link-free file access below the root.
 #include "script/service/ScriptToolNames.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,5 @@
+// Formatting script log and error lines to the space bank's hooks, and the caller's source
+// and line for them.
 #include "script/space/QuiraLog.h"
 
 #include <cstdarg>

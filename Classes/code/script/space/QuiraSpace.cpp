@@ -1,3 +1,5 @@
+// The script space: its Lua state's life cycle and native functions, running files,
+// texts and functions, and its context values.
 #include "script/space/QuiraSpace.h"
 
 #include <cmath>

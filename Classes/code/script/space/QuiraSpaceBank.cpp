@@ -1,3 +1,5 @@
+// The space pool: creating, reloading and closing spaces, handles by serial, and the exit
+// queue served each frame.
 #include "script/space/QuiraSpaceBank.h"
 
 #include <cstdio>

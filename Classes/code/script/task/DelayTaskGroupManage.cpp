@@ -1,3 +1,5 @@
+// The delay task groups: creating and queueing tasks, ticking them each frame, and
+// sweeping finished groups; also the script message box hook.
 #include "script/task/DelayTaskGroupManage.h"
 
 #include "framework/log/Log.h"

@@ -1,3 +1,5 @@
+// Delay tasks and transactions: their timing test, switching, ticking and the touchers
+// that wait on a transaction's result.
 #include "script/task/FDelayTask.h"
 
 float GCommandPRI = 0.0f;

@@ -1,3 +1,5 @@
+// Named script timers: starting, closing and configuring them, and firing them into the
+// timer sink each frame.
 #include "script/timer/KDTimer_Set.h"
 
 #include <vector>

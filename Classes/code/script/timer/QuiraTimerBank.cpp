@@ -1,3 +1,5 @@
+// The timer bank: timers by space and id, ordered by due time, and delivering due timers
+// to their spaces.
 #include "script/timer/QuiraTimerBank.h"
 
 #include "script/space/QuiraSpace.h"

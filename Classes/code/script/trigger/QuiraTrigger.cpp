@@ -1,3 +1,5 @@
+// Lua events and triggers: validating an event's filter, and running a trigger's
+// condition and action functions.
 #include "script/trigger/QuiraTrigger.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The generic trigger machinery: the space's event table by type, attaching and detaching
+// events, and dispatching a message to the actions.
 #include "script/trigger/Trigger.h"
 
 #include <cstring>
