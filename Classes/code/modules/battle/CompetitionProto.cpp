@@ -1,3 +1,5 @@
+// The coders of the battle wire records, where an effect carries an id and value only
+// for a skill or a status.
 #include "modules/battle/CompetitionProto.h"
 
 namespace Proto {

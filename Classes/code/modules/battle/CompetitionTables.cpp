@@ -1,3 +1,4 @@
+// The installed battle tables, and the stand-in that answers every record missing.
 #include "modules/battle/CompetitionTables.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// Battle playback's store of notifications, its frame tick and pacing, and the unit and
+// model queries the battle scripts make between steps.
 #include "modules/battle/Competition_Set.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The battle tables answered from the skill, status and model-implement readers.
 #include "modules/battle/ConfigCompetitionTables.h"
 
 #include "config/skills.h"

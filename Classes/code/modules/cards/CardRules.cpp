@@ -1,3 +1,5 @@
+// The card rules computed from the card tables: a card's appearance by generation or
+// star, and its skill and talent names.
 #include "modules/cards/CardRules.h"
 
 #include "config/cards/capsules.h"

@@ -1,3 +1,5 @@
+// The card store: loading, updating and removing owned cards, the gateway handlers, and
+// the plain card queries; growth, formations, skills and attributes have files of their own.
 #include "modules/cards/Unit_Set.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Chat: sending lines with the repeat check, masking forbidden words, the kept lines per
+// channel, broadcasts and the gateway handlers.
 #include "modules/chat/Chat_Set.h"
 
 #include "config/global.h"

@@ -1,3 +1,5 @@
+// The city grid: building records and their cells, free-cell search, dragging and
+// selection, saved positions and the frame update; buildings and callouts are apart.
 #include "modules/city/City_Set.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Querying and updating client custom data, and routing each arriving blob to the city,
+// tutorial or production module by its type.
 #include "modules/customs/ClientCustoms_Set.h"
 
 #include "framework/net/CommandFactory.h"

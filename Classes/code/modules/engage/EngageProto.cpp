@@ -1,3 +1,4 @@
+// The coders of the raid, camp and force-battle wire records.
 #include "modules/engage/EngageProto.h"
 
 #include "modules/frame/ResultCodes.h"

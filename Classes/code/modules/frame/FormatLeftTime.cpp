@@ -1,3 +1,4 @@
+// Building a countdown text from the client's unit texts.
 #include "modules/frame/FormatLeftTime.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The installed event sink and the raise calls the modules use, each a no-op without it.
 #include "modules/frame/GameEvents.h"
 
 namespace GameEvents {

@@ -1,3 +1,5 @@
+// The game modules' init and update steps in their explicit orders, with the named
+// timers' reset placed among the inits.
 #include "modules/frame/GameModules.h"
 
 #include "modules/login/Login_Set.h"

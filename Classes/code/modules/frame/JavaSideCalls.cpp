@@ -1,3 +1,4 @@
+// The installed Java-side adapter and the calls that answer empty or do nothing without it.
 #include "modules/frame/JavaSideCalls.h"
 
 namespace ModuleJava {

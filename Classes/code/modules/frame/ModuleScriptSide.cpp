@@ -1,3 +1,4 @@
+// The installed script-side adapter, and packed-number reads and forced lines through it.
 #include "modules/frame/ModuleScriptSide.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The table services the modules answer: card appearance, the raid's reputation rob and
+// the battle's skill server parameters.
 #include "modules/frame/ModuleTableServices.h"
 
 #include "modules/battle/Competition_Set.h"

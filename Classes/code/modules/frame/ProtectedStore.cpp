@@ -1,3 +1,5 @@
+// The desktop protected store: AES-256-GCM values under a per-install key file, both
+// written privately and replaced by rename.
 #include "modules/frame/ProtectedStore.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The protocol cooldown slots and the name-keyed registry value set.
 #include "modules/frame/ProtoCooldowns.h"
 
 #include "framework/time/Clock.h"

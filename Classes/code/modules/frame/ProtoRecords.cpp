@@ -1,3 +1,4 @@
+// The coders and orderings of the wire records several modules share.
 #include "modules/frame/ProtoRecords.h"
 
 #include <algorithm>

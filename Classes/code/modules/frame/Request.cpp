@@ -1,3 +1,4 @@
+// Handing a request message, or an empty one of an id, to the gateway session.
 #include "modules/frame/Request.h"
 
 #include "framework/net/NetMessage.h"

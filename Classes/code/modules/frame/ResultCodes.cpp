@@ -1,3 +1,4 @@
+// The table from server result codes to the text keys the scripts show.
 #include "modules/frame/ResultCodes.h"
 
 #include <map>

@@ -1,3 +1,5 @@
+// The running game's event sink: building each event type's message and delivering it
+// to its script space, grouping sends where asked.
 #include "modules/frame/ScriptEventSink.h"
 
 #include "framework/log/Log.h"

@@ -1,3 +1,4 @@
+// The installed user defaults the modules write to.
 #include "modules/frame/UserDefaults.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The coders of the login, role and town wire records.
 #include "modules/login/LoginProto.h"
 
 #include "modules/frame/ResultCodes.h"

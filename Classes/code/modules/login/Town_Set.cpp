@@ -1,3 +1,4 @@
+// The town module's requests and answers on the way into the game.
 #include "modules/login/Town_Set.h"
 
 #include "framework/net/NetMessage.h"

@@ -1,3 +1,5 @@
+// Production rule lookups through the tables: level-up crafts, awarded funds and craft
+// demands of a rule or its line.
 #include "modules/produce/ProduceRules.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Production lines: their times and counts, creating, cancelling and speeding up lines,
+// and the frame update; reports, shop and handlers are apart.
 #include "modules/produce/Produce_Set.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// The tables' player checks answered by the property module.
 #include "modules/property/PlayerServices.h"
 
 #include "modules/property/Property_Set.h"

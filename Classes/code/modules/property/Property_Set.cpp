@@ -1,3 +1,5 @@
+// The property store: funds, crafts and role properties, cooldowns, goods and lottery
+// state, and the property requests; checks, updates and handlers are apart.
 #include "modules/property/Property_Set.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Chapter challenges and their results, the collected awards, and the achievement and
+// assessment queries.
 #include "modules/quest/Quest_Set.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Fund rankings loaded and completed with player details through waiting calls, the
+// daily rank lists, and the ranking lookups.
 #include "modules/ranking/Ranking_Set.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The shared rules: calendar heads and reset times, base-36 codes, region ids, reward and
+// cost conversions, and weighted random picks.
 #include "modules/rules/GameRules.h"
 
 #include <cstdlib>

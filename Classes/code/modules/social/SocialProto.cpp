@@ -1,3 +1,4 @@
+// The coders of the social server's wire records.
 #include "modules/social/SocialProto.h"
 
 #include "modules/frame/ResultCodes.h"

@@ -1,3 +1,5 @@
+// Friends and gifts: the friend requests and answers, the kept lists, and the formation
+// and player queries; caches and handlers are apart.
 #include "modules/social/Social_Set.h"
 
 #include <algorithm>

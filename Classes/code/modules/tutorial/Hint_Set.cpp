@@ -1,3 +1,4 @@
+// Looking up a hint's text and raising it to the error-hint scripts.
 #include "modules/tutorial/Hint_Set.h"
 
 #include "config/texts.h"

@@ -1,3 +1,5 @@
+// Finished tutorial steps: reading and saving their blob, and walking the tutorial chain
+// for start steps.
 #include "modules/tutorial/Novice_Set.h"
 
 #include <vector>
