@@ -1,3 +1,5 @@
+// The armature node: its three sprite layers, a bone per skeleton bone placed from the
+// skeleton records, and the animation it owns.
 #include "armature/Armature.h"
 
 #include "armature/ArmatureAnimation.h"

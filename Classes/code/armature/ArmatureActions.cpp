@@ -1,3 +1,4 @@
+// The fade actions that change the opacity of every bone of an armature together.
 #include "armature/ArmatureActions.h"
 
 #include "armature/Armature.h"

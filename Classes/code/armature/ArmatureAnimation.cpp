@@ -1,3 +1,5 @@
+// Playing a movement on an armature: a tween per bone, the speed and loop settings, and
+// the phase reports.
 #include "armature/ArmatureAnimation.h"
 
 #include "armature/Armature.h"

@@ -1,3 +1,5 @@
+// The skeleton records' frame lists and the animations kept by name in the bone and
+// armature data.
 #include "armature/ArmatureData.h"
 
 #include <climits>

@@ -1,3 +1,5 @@
+// A bone's three sprites and their visibility, colour and opacity, and the bone's global
+// transform from its pose.
 #include "armature/Bone.h"
 
 #include <cmath>

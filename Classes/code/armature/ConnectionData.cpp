@@ -1,3 +1,5 @@
+// The skeleton file cache: parsing the texture atlas, the armatures and their animations
+// once per file from XML.
 #include "armature/ConnectionData.h"
 
 #include <tinyxml.h>

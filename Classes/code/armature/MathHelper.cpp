@@ -1,3 +1,4 @@
+// The armature clock's millisecond time from the framework clock.
 #include "armature/MathHelper.h"
 
 #include <sys/time.h>

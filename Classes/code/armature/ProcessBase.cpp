@@ -1,3 +1,5 @@
+// The shared frame clock of animations and tweens: advancing, looping, stopping and the
+// easing of the phase.
 #include "armature/ProcessBase.h"
 
 #include <climits>

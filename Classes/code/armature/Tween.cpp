@@ -1,3 +1,5 @@
+// The tween pool, and playing one bone's key frames: the transition in, the segments and
+// their loops.
 #include "armature/Tween.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Interpolating a pose between two key frames, with skew pairs split into rotation and skew.
 #include "armature/TweenNode.h"
 
 #include <cmath>

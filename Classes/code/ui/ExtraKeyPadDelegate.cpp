@@ -1,3 +1,4 @@
+// The delegate that turns the device's back and menu keys into system key events.
 #include "ui/ExtraKeyPadDelegate.h"
 
 #include "engine/Director.h"

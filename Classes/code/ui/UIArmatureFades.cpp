@@ -1,3 +1,4 @@
+// Making the fade action an action script asks for on an armature or a role-head view.
 #include "ui/UIArmatureFades.h"
 
 #include "armature/ArmatureActions.h"

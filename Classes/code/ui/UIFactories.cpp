@@ -1,3 +1,5 @@
+// The temporary widget makers from UI style names: sprites, nine-slice sprites, buttons
+// and textures, refusing unsafe resource names.
 #include "ui/UIFactories.h"
 
 #include <string>

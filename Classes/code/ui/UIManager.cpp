@@ -1,3 +1,5 @@
+// The UI manager's registry: registering, finding, re-parenting and removing named nodes,
+// their custom data and script functions, and the per-frame update.
 #include "ui/UIManager.h"
 
 #include <algorithm>

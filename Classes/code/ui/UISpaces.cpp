@@ -1,3 +1,4 @@
+// Sending a message to the UI script spaces inside one delayed-task group.
 #include "ui/UISpaces.h"
 
 #include "script/controller/CLuaController.h"

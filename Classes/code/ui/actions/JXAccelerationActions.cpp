@@ -1,3 +1,5 @@
+// The accelerated straight, Bezier, cardinal-spline and Catmull-Rom moves, and the
+// re-runnable Bezier move.
 #include "ui/actions/JXAccelerationActions.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The scroll-content move, the shake that drops its grid at the end, and the animated
+// progress-bar value.
 #include "ui/actions/JXViewActions.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The city module's node operations over the city view, building layers and widgets.
 #include "ui/city/CityNodeOps.h"
 
 #include "config/presentation.h"

@@ -1,3 +1,5 @@
+// The game's text field: its cursor, password stars, character limit and masking, and
+// the native edit box form.
 #include "ui/input/JXRZTextFieldTTFWithCursor.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The city map view: its bounded drag and zoom, and the taps and drags it reports to the
+// city module.
 #include "ui/views/JXPVCityView.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The role-head view: the role model's armature fitted into its frame, playing "idle".
 #include "ui/views/JXPVRoleHeadView.h"
 
 #include <cstdlib>

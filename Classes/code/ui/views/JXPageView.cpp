@@ -1,3 +1,5 @@
+// The horizontal and vertical page views: adding pages, snapping turns and the
+// page-turned event.
 #include "ui/views/JXPageView.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The toolkit's scroll view: its own touch box, drag threshold, pinch and wheel zoom, and
+// the answer priority.
 #include "ui/views/JXScrollView.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// A building's node on the city map: its grass, armature, grid, arrows and labels, and its
+// placement and tutorial pointer.
 #include "ui/widgets/CanDragLayer.h"
 
 #include <cmath>

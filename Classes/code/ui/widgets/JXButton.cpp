@@ -1,3 +1,5 @@
+// The toolkit's push button: its inside test, press effect, long press, move threshold and
+// click message.
 #include "ui/widgets/JXButton.h"
 
 #include <cmath>

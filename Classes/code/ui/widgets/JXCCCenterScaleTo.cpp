@@ -1,3 +1,4 @@
+// The button press effect's centred scale action.
 #include "ui/widgets/JXCCCenterScaleTo.h"
 
 #include "ui/UIManager.h"

@@ -1,3 +1,4 @@
+// The drag layer: carrying a dragged node and reporting the drag to the UI manager.
 #include "ui/widgets/JXDragLayer.h"
 
 #include "engine/Director.h"

@@ -1,3 +1,4 @@
+// The toolkit sprite's gray and highlight programs, rebuilt after a renderer reset.
 #include "ui/widgets/JXGraySprite.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The bitmap-font label's glyph spacing and wave layout.
 #include "ui/widgets/JXLabelBMFont.h"
 
 #include "engine/Director.h"

@@ -1,3 +1,4 @@
+// The TrueType label's outline stroke, drawn into a render texture behind the text.
 #include "ui/widgets/JXLabelTTF.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The colour layer that lays its quad round its anchor and swallows touches inside it.
 #include "ui/widgets/JXLayerColor.h"
 
 #include "engine/Director.h"

@@ -1,3 +1,4 @@
+// The quad particle system's trailing emitter and its batch holder.
 #include "ui/widgets/JXParticleSystem.h"
 
 #include <cmath>

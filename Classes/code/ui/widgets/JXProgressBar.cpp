@@ -1,3 +1,4 @@
+// The fill bar's normal, reverse and movie fills, and the movie's progress reports.
 #include "ui/widgets/JXProgressBar.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Making the engine progress timer over a gray sprite.
 #include "ui/widgets/JXProgressTimer.h"
 
 #include "engine/render/GLProgram.h"

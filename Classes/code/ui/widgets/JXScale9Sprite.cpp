@@ -1,3 +1,4 @@
+// The toolkit's nine-slice sprite, its parts made as gray sprite children.
 #include "ui/widgets/JXScale9Sprite.h"
 
 #include "engine/assets/SpriteFrame.h"

@@ -1,3 +1,4 @@
+// The node visibility, scale and clipping reads that the toolkit's hit tests share.
 #include "ui/widgets/NodeCommonAttr.h"
 
 #include <cmath>
