@@ -1,3 +1,4 @@
+// The installed launch host, and the empty one used before start-up installs it.
 #include "shell/LaunchHost.h"
 
 #include <atomic>

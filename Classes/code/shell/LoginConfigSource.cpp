@@ -1,3 +1,5 @@
+// The installed login configuration source, and the empty one used before start-up
+// installs it.
 #include "shell/LoginConfigSource.h"
 
 #include <atomic>

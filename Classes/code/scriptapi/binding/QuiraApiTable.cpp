@@ -1,3 +1,5 @@
+// The script API's per-area tables in their one order, installing them into the function
+// registry once, and listing what they added per space type.
 #include "scriptapi/binding/QuiraApiTable.h"
 
 #include <map>

@@ -1,3 +1,5 @@
+// Reading script arguments as records, lists and serialised values, and pushing records
+// back as Lua tables.
 #include "scriptapi/binding/QuiraArgs.h"
 
 #include <cmath>

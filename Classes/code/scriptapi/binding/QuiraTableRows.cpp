@@ -1,3 +1,4 @@
+// The shared empty text and the string-table text lookup of the query functions.
 #include "scriptapi/binding/QuiraTableRows.h"
 
 #include "config/texts.h"

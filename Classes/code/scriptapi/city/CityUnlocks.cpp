@@ -1,3 +1,5 @@
+// The walks over the building and production tables: a craft's building, what its next
+// level unlocks, and the funds its rules produce.
 #include "scriptapi/city/CityUnlocks.h"
 
 #include <map>

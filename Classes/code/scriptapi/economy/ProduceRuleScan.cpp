@@ -1,3 +1,5 @@
+// The production-rule scans shared with the city and chapter functions: cooldowns left,
+// and the rules whose demands name an achievement or a craft.
 #include "scriptapi/economy/ProduceRuleScan.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The installed script API host, and the host's default answers for the scale ratio,
+// exiting and UI custom event data.
 #include "scriptapi/host/QuiraApiHost.h"
 
 #include <cstdlib>

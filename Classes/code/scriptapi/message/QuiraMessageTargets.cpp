@@ -1,3 +1,5 @@
+// Handing a cross-space message to the UI manager or to the card, city, login, raid or
+// battle module.
 #include "scriptapi/message/QuiraMessageTargets.h"
 
 #include "modules/login/Login_Set.h"

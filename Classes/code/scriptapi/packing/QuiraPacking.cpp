@@ -1,3 +1,5 @@
+// The packing functions: script values to serialised values and back, each failure
+// reported to the calling space.
 #include "scriptapi/packing/QuiraPacking.h"
 
 #include <cstdio>

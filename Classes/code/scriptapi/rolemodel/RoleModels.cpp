@@ -1,3 +1,4 @@
+// Role model sizes from their picture names and records, and the battle unit's armature.
 #include "scriptapi/rolemodel/RoleModels.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// Writing forced log lines to "Kelm.log", and the script log calls that drop their text.
 #include "scriptapi/system/ForceLog.h"
 
 #include <cstdarg>

@@ -1,3 +1,4 @@
+// The game modules' script side answered by the packing and forced-log functions.
 #include "scriptapi/system/ModuleScriptAdapter.h"
 
 #include "scriptapi/packing/QuiraPacking.h"

@@ -1,3 +1,4 @@
+// The application delegate's launch set-up and its background and foreground events.
 #include "shell/app/AppDelegate.h"
 
 #include <string>

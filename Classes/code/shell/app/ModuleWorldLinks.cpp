@@ -1,3 +1,5 @@
+// The root world's links to the login module, the game modules, the named timers and
+// the UI manager.
 #include "shell/app/ModuleWorldLinks.h"
 
 #include "modules/frame/GameModules.h"

@@ -1,3 +1,5 @@
+// The library's entry calls: creating every layer's modules in order, registering the
+// script functions, and the native init the host calls first.
 #include "shell/app/ProcessEntry.h"
 
 #include "config/catalogue.h"

@@ -1,3 +1,5 @@
+// The adapters start-up installs into the lower layers' seams, and the wiring call that
+// installs them all.
 #include "shell/app/StartupWiring.h"
 
 #include <string>

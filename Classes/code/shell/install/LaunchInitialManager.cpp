@@ -1,3 +1,5 @@
+// The first-start installer: deciding when to install, unpacking the package's resources
+// into the working folder, and the search paths over it.
 #include "shell/install/LaunchInitialManager.h"
 
 #include <unistd.h>

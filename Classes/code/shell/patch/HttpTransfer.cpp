@@ -1,3 +1,5 @@
+// The curl transfer behind the patch and notice downloads: URL checks, TLS settings, the
+// progress-based time-out, and writing the body out.
 #include "shell/patch/HttpTransfer.h"
 
 #include <curl/curl.h>

@@ -1,3 +1,5 @@
+// The patch downloader: the version check, downloading each patch with resume and
+// retries, unpacking it on a worker thread, and reporting progress.
 #include "shell/patch/PatchAsynManager.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// Starting the patch check for the gateway session from the first login configuration
+// entry.
 #include "shell/patch/ShellPatchStarter.h"
 
 #include "framework/service/Settings.h"

@@ -1,3 +1,5 @@
+// Zip unpacking with entry name and type checks, and the folder and file helpers the
+// installer and the patch downloader share.
 #include "shell/patch/StroageOperateProgress.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Reading the patch server's version file and listing the versions between two.
 #include "shell/patch/VersionFile.h"
 
 #include "framework/log/Log.h"

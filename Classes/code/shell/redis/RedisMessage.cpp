@@ -1,3 +1,5 @@
+// The Redis connection behind the server list: connecting with its time-outs and login,
+// and the commands and replies it reads.
 #include "shell/redis/RedisMessage.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,5 @@
+// The root world: the scene and its named layers, the install and patch progress shown,
+// and the per-frame main loop over the links.
 #include "shell/world/LoskarWorld.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The root world's links to the installer, patch downloader, gateway session, script
+// controller, module runner and tables.
 #include "shell/world/ShellWorldLinks.h"
 
 #include <chrono>

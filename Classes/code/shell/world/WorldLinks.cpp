@@ -1,3 +1,4 @@
+// The installed world links the root world reads.
 #include "shell/world/WorldLinks.h"
 
 namespace {
