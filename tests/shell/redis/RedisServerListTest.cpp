@@ -7,7 +7,11 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <cstdio>
 #include <filesystem>
@@ -149,6 +153,72 @@ std::string randomPassword()
     for (int i = 0; i < 24; ++i) p += "abcdefghijklmnopqrstuvwxyz0123456789"[rd() % 36];
     return p;
 }
+
+// A fake store on loopback run by a thread of the test: it answers AUTH with +OK
+// and any later command with `reply`, `gapMs` apart per byte when trickling (its
+// pacing is its own wait on the connection, which also sees the client leave).
+class FakeStore {
+public:
+    FakeStore(std::string reply, int gapMs, bool trickleAuth = false)
+        : m_reply(std::move(reply)), m_gapMs(gapMs), m_trickleAuth(trickleAuth)
+    {
+        m_port = freePort(&m_listen);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~FakeStore()
+    {
+        m_stop = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        if (m_client >= 0) ::shutdown(m_client, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listen);
+        if (m_client >= 0) ::close(m_client);
+    }
+    int port() const { return m_port; }
+    // Bytes of the command reply that went out before the client gave up.
+    size_t replyBytesSent() const { return m_sent; }
+
+private:
+    // One command: everything the client sent in one go (the client sends one at a time).
+    bool readCommand()
+    {
+        char buffer[4096];
+        return ::recv(m_client, buffer, sizeof buffer, 0) > 0;
+    }
+    // False once the client has gone.
+    bool send(const std::string& bytes, int gapMs, bool countSent)
+    {
+        for (size_t i = 0; i < bytes.size();) {
+            size_t n = gapMs > 0 ? 1 : bytes.size() - i;
+            if (::send(m_client, bytes.data() + i, n, MSG_NOSIGNAL) <= 0) return false;
+            i += n;
+            if (countSent) m_sent = i;
+            if (gapMs > 0) {
+                pollfd p{m_client, POLLIN, 0};
+                if (::poll(&p, 1, gapMs) != 0 || m_stop) return false;  // the client spoke or left
+            }
+        }
+        return true;
+    }
+    void serve()
+    {
+        m_client = ::accept(m_listen, nullptr, nullptr);
+        if (m_client < 0 || m_stop) return;
+        if (!readCommand() || !send("+OK\r\n", m_trickleAuth ? m_gapMs : 0, false)) return;
+        while (!m_stop && readCommand())
+            if (!send(m_reply, m_gapMs, true)) return;
+    }
+
+    std::string m_reply;
+    int m_gapMs;
+    bool m_trickleAuth;
+    int m_listen = -1;
+    std::atomic<int> m_client{-1};
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<size_t> m_sent{0};
+    std::thread m_thread;
+};
 
 class MapDefaults : public ModuleUserDefaults {
 public:
@@ -298,6 +368,66 @@ TEST_F(RedisList, BadElementsKeepTheEarlierEntries)
     EXPECT_TRUE(store->getServerList(servers));
     EXPECT_EQ(servers.size(), 10000u);
     EXPECT_EQ(servers.back().id, 10000);
+}
+
+// Each byte comes well within the per-read time-out, but the whole answer takes
+// longer than the fetch's deadline: the fetch gives up at the deadline.
+TEST_F(RedisList, AStoreThatTricklesMeetsTheDeadline)
+{
+    Tarvik::Settings::instance().set(RedisMessage::kDeadlineSetting, "300");
+    RedisMessage::setTimeoutForTests(1000);
+    {
+        FakeStore slowAuth("", 100, true); // "+OK\r\n" over 500 ms
+        EXPECT_FALSE(store->tryConnect("127.0.0.1", slowAuth.port(), 0));
+        EXPECT_TRUE(logged("[RedisConnection::run] Failed connect to redis server ip 127.0.0.1 port " +
+                           std::to_string(slowAuth.port())));
+    }
+    {
+        const std::string list = "*1\r\n$16\r\n1_34705466458113\r\n";
+        FakeStore slowList(list, 40); // over a second in all
+        RedisMessage::Fetch fetch(*store);
+        ASSERT_TRUE(store->tryConnect("127.0.0.1", slowList.port(), 0));
+        std::vector<ServerData> servers;
+        EXPECT_FALSE(store->getServerList(servers));
+        EXPECT_EQ(store->errorText(), "no reply in time");
+        EXPECT_LT(slowList.replyBytesSent(), list.size());
+        EXPECT_TRUE(logged("RedisMessage::getServerList redis server get list fail"));
+        store->stop();
+    }
+    Tarvik::Settings::instance().remove(RedisMessage::kDeadlineSetting);
+}
+
+// Announced aggregates and strings above the bounds, and a reply too large in all,
+// are refused as they are announced (long before the deadline would end them).
+TEST_F(RedisList, RepliesAboveTheBoundsAreRefused)
+{
+    Tarvik::Settings::instance().set(RedisMessage::kDeadlineSetting, "60000");
+    RedisMessage::setTimeoutForTests(60000);
+    std::string large = "*200\r\n";
+    for (int i = 0; i < 200; ++i) large += "$60000\r\n" + std::string(60000, 'x') + "\r\n";
+    struct Case {
+        const char* name;
+        std::string reply;
+    } cases[] = {
+        {"2^31 elements", "*2147483648\r\n"},
+        {"2^31 - 1 elements", "*2147483647\r\n"},
+        {"65536 elements", "*65536\r\n"},
+        {"a 2 GiB string", "*1\r\n$2147483647\r\nab"},
+        {"a string past the bound", "*1\r\n$65537\r\n"},
+        {"an endless line", "*1\r\n+" + std::string(70000, 'x')},
+        {"12 MB in all", large},
+    };
+    for (const Case& c : cases) {
+        FakeStore liar(c.reply, 0);
+        ASSERT_TRUE(store->tryConnect("127.0.0.1", liar.port(), 0)) << c.name;
+        std::vector<ServerData> servers;
+        EXPECT_FALSE(store->getServerList(servers)) << c.name;
+        EXPECT_TRUE(store->isDead()) << c.name;
+        EXPECT_NE(store->errorText(), "no reply in time") << c.name;
+        store->stop();
+    }
+    EXPECT_TRUE(logged("RedisMessage::getServerList redis server get list fail"));
+    Tarvik::Settings::instance().remove(RedisMessage::kDeadlineSetting);
 }
 
 TEST_F(RedisList, BaseTryConnectFillsTheLoginModuleAndAnnouncesIt)

@@ -4,11 +4,15 @@
 
 #include <arpa/inet.h>
 #include <hiredis/hiredis.h>
+#include <poll.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/EngineLog.h"
 #include "framework/service/Settings.h"
@@ -18,12 +22,127 @@ namespace {
 
 int g_timeoutMs = RedisMessage::kTimeoutMs;
 
-timeval timeoutValue()
+timeval timeoutValue(int ms)
 {
     timeval tv;
-    tv.tv_sec = g_timeoutMs / 1000;
-    tv.tv_usec = (g_timeoutMs % 1000) * 1000;
+    tv.tv_sec = ms / 1000;
+    tv.tv_usec = (ms % 1000) * 1000;
     return tv;
+}
+
+// ---- reply objects under a budget ----
+// The reader's own objects, made here so that an announced aggregate or string
+// above the bounds is refused before anything is allocated for it (the reader
+// then fails the reply as out of memory). Freed by freeReplyObject.
+
+struct ReplyBudget {
+    size_t bytes = 0;
+};
+
+bool charge(const redisReadTask* task, size_t bytes)
+{
+    ReplyBudget* budget = static_cast<ReplyBudget*>(task->privdata);
+    if (budget == nullptr)
+        return true;
+    if (bytes > RedisMessage::kMaxReplyBytes - budget->bytes)
+        return false;
+    budget->bytes += bytes;
+    return true;
+}
+
+redisReply* newReply(int type)
+{
+    redisReply* r = static_cast<redisReply*>(std::calloc(1, sizeof(redisReply)));
+    if (r != nullptr)
+        r->type = type;
+    return r;
+}
+
+void* attach(const redisReadTask* task, redisReply* r)
+{
+    if (r != nullptr && task->parent != nullptr)
+        static_cast<redisReply*>(task->parent->obj)->element[task->idx] = r;
+    return r;
+}
+
+void* createString(const redisReadTask* task, char* text, size_t length)
+{
+    if (length > size_t(RedisMessage::kMaxBulkBytes) || !charge(task, sizeof(redisReply) + length + 1))
+        return nullptr;
+    redisReply* r = newReply(task->type);
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (r == nullptr || copy == nullptr) {
+        std::free(r);
+        std::free(copy);
+        return nullptr;
+    }
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    r->str = copy;
+    r->len = length;
+    return attach(task, r);
+}
+
+void* createArray(const redisReadTask* task, int elements)
+{
+    if (elements < 0 || elements > RedisMessage::kMaxReplyElements ||
+        !charge(task, sizeof(redisReply) + size_t(elements) * sizeof(redisReply*)))
+        return nullptr;
+    redisReply* r = newReply(REDIS_REPLY_ARRAY);
+    if (r == nullptr)
+        return nullptr;
+    if (elements > 0) {
+        r->element = static_cast<redisReply**>(std::calloc(size_t(elements), sizeof(redisReply*)));
+        if (r->element == nullptr) {
+            std::free(r);
+            return nullptr;
+        }
+    }
+    r->elements = size_t(elements);
+    return attach(task, r);
+}
+
+void* createInteger(const redisReadTask* task, long long value)
+{
+    if (!charge(task, sizeof(redisReply)))
+        return nullptr;
+    redisReply* r = newReply(REDIS_REPLY_INTEGER);
+    if (r != nullptr)
+        r->integer = value;
+    return attach(task, r);
+}
+
+void* createNil(const redisReadTask* task)
+{
+    return charge(task, sizeof(redisReply)) ? attach(task, newReply(REDIS_REPLY_NIL)) : nullptr;
+}
+
+void freeObject(void* reply) { freeReplyObject(reply); }
+
+redisReplyObjectFunctions g_boundedReplies = {createString, createArray, createInteger, createNil, freeObject};
+
+// True when the reader waits for an item that is already known to be too large:
+// a bulk string announced above the bound, or more unread bytes than any one
+// allowed item needs (an endless line, say).
+bool pendingItemTooLarge(const redisReader* reader)
+{
+    const size_t unread = reader->len - reader->pos;
+    if (unread > size_t(RedisMessage::kMaxBulkBytes) + 64)
+        return true;
+    // The reader takes an item's type byte before its length: the length is next
+    // either after a '$' still unread or at once when the pending item is a string.
+    size_t at = reader->pos;
+    if (at < reader->len && reader->buf[at] == '$')
+        ++at;
+    else if (reader->ridx < 0 || reader->rstack[reader->ridx].type != REDIS_REPLY_STRING)
+        return false;
+    long long announced = 0;
+    for (size_t i = at; i < reader->len && reader->buf[i] >= '0' && reader->buf[i] <= '9'; ++i) {
+        announced = announced * 10 + (reader->buf[i] - '0');
+        if (announced > RedisMessage::kMaxBulkBytes)
+            return true;
+    }
+    return false;
 }
 
 // A decimal count, digits only.
@@ -50,17 +169,96 @@ void RedisMessage::ReplyFree::operator()(redisReply* r) const
 
 void RedisMessage::setTimeoutForTests(int ms) { g_timeoutMs = ms > 0 ? ms : kTimeoutMs; }
 
+RedisMessage::Fetch::Fetch(RedisMessage& store) : m_store(store)
+{
+    m_store.m_inFetch = false;
+    m_store.startDeadline();
+    m_store.m_inFetch = true;
+}
+
+RedisMessage::Fetch::~Fetch() { m_store.m_inFetch = false; }
+
 RedisMessage::~RedisMessage() { stop(); }
+
+void RedisMessage::startDeadline()
+{
+    if (m_inFetch)
+        return;
+    int ms = Tarvik::Settings::instance().getInt(kDeadlineSetting, kDefaultDeadlineMs);
+    m_deadline = SteadyClock::now() + std::chrono::milliseconds(ms > 0 ? ms : kDefaultDeadlineMs);
+}
+
+std::string RedisMessage::errorText() const { return m_context != nullptr ? m_context->errstr : ""; }
+
+void RedisMessage::fail(int code, const char* text)
+{
+    m_context->err = code;
+    std::snprintf(m_context->errstr, sizeof m_context->errstr, "%s", text);
+}
+
+// Each wait is bounded by the reply time-out, and all of them by the deadline.
+bool RedisMessage::waitFor(short events)
+{
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - SteadyClock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{m_context->fd, events, 0};
+        int n = ::poll(&p, 1, int(std::min<long long>(left.count(), g_timeoutMs)));
+        if (n > 0)
+            return true;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// The reply of the command just appended, read under the deadline and the bounds.
+RedisMessage::Reply RedisMessage::awaitReply()
+{
+    ReplyBudget budget;
+    m_context->reader->fn = &g_boundedReplies;
+    m_context->reader->privdata = &budget;
+    void* reply = nullptr;
+    int written = 0;
+    while (!written) {
+        if (!waitFor(POLLOUT)) {
+            fail(REDIS_ERR_IO, "no reply in time");
+            break;
+        }
+        if (redisBufferWrite(m_context, &written) != REDIS_OK)
+            break;
+    }
+    while (written && m_context->err == 0) {
+        if (redisGetReplyFromReader(m_context, &reply) != REDIS_OK || reply != nullptr)
+            break;
+        if (pendingItemTooLarge(m_context->reader)) {
+            fail(REDIS_ERR_PROTOCOL, "reply above the size bound");
+            break;
+        }
+        if (!waitFor(POLLIN)) {
+            fail(REDIS_ERR_IO, "no reply in time");
+            break;
+        }
+        if (redisBufferRead(m_context) != REDIS_OK)
+            break;
+    }
+    m_context->reader->privdata = nullptr;
+    return Reply(static_cast<redisReply*>(reply));
+}
 
 bool RedisMessage::tryConnect(const std::string& host, int port, int timeout)
 {
     (void)timeout;
     stop();
-    m_context = redisConnectWithTimeout(host.c_str(), port, timeoutValue());
-    bool ok = m_context != nullptr && m_context->err == 0 && redisSetTimeout(m_context, timeoutValue()) == REDIS_OK;
+    startDeadline();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - SteadyClock::now()).count();
+    const int connectMs = int(std::max<long long>(1, std::min<long long>(g_timeoutMs, left)));
+    m_context = redisConnectWithTimeout(host.c_str(), port, timeoutValue(connectMs));
+    bool ok = m_context != nullptr && m_context->err == 0 &&
+              redisSetTimeout(m_context, timeoutValue(g_timeoutMs)) == REDIS_OK;
     if (ok) {
         const std::string password = Tarvik::Settings::instance().get(kPasswordSetting, "");
-        Reply auth(static_cast<redisReply*>(redisCommand(m_context, "AUTH %s", password.c_str())));
+        Reply auth = runRedisCommand("AUTH %s", password.c_str());
         ok = auth != nullptr && auth->type != REDIS_REPLY_ERROR;
     }
     if (!ok && m_context != nullptr) {
@@ -84,11 +282,14 @@ RedisMessage::Reply RedisMessage::runRedisCommand(const char* format, ...)
 {
     if (isDead())
         return Reply();
+    startDeadline();
     va_list args;
     va_start(args, format);
-    void* reply = redisvCommand(m_context, format, args);
+    int appended = redisvAppendCommand(m_context, format, args);
     va_end(args);
-    return Reply(static_cast<redisReply*>(reply));
+    if (appended != REDIS_OK)
+        return Reply();
+    return awaitReply();
 }
 
 bool RedisMessage::readList(Reply reply, bool ipv6, std::vector<ServerData>& out, const char* failText)

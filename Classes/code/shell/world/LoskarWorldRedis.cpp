@@ -37,6 +37,7 @@ bool LoskarWorld::BaseTryConnect()
 {
     Login_Set& login = *Login_Set::getInstance();
     RedisMessage& store = *RedisMessage::getInstance();
+    RedisMessage::Fetch deadline(store); // one deadline over every step below
     std::string host;
     int port = 0;
     if (!storeAddress(login, host, port) || !store.tryConnect(host, port, 0))
