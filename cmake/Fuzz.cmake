@@ -3,7 +3,7 @@
 # each target as a CTest, so an input that once broke a target stays a regression test.
 set(KELM_FUZZ_DIR ${CMAKE_SOURCE_DIR}/tests/fuzz)
 file(GLOB KELM_FUZZ_TARGET_SRCS CONFIGURE_DEPENDS ${KELM_FUZZ_DIR}/targets/*.cpp)
-set(KELM_FUZZ_SUPPORT ${KELM_FUZZ_DIR}/FuzzSupport.cpp)
+set(KELM_FUZZ_SUPPORT ${KELM_FUZZ_DIR}/FuzzSupport.cpp ${KELM_FUZZ_DIR}/GatewayFuzz.cpp ${KELM_FUZZ_DIR}/GatewayTables.cpp)
 
 function(kelm_fuzz_include target)
   foreach(l ${KELM_LAYERS})

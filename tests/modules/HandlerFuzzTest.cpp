@@ -5,10 +5,12 @@
 
 #include <random>
 
+#include "config/production.h"
 #include "framework/stream/Exceptions.h"
 #include "modules/battle/Competition_Set.h"
 #include "modules/frame/ProtoIds.h"
 #include "support/ModuleFixture.h"
+#include "support/ModuleTables.h"
 
 using namespace modtest;
 
@@ -45,6 +47,12 @@ TEST(HandlerFuzz, EveryHandlerIsInstalled)
 TEST(HandlerFuzz, TruncatedAnswersThrowBeforeTheModuleSeesThem)
 {
     RecordingFixture f;
+    // Rule 7 exists, so line reports compute their times left.
+    TableFolder tables;
+    Config::ProduceRuleInfo rule7;
+    rule7.id = 7;
+    rule7.duration = 100;
+    tables.write<Config::ProduceRuleInfo>("ProduceRuleInfo.dat", {rule7});
     // A full answer, then every shorter prefix of it.
     struct Seed {
         uint16_t id;
@@ -80,6 +88,8 @@ TEST(HandlerFuzz, TruncatedAnswersThrowBeforeTheModuleSeesThem)
         {203, Wire().u16(0).u8(1).u32(2).str("F").u16(1).u16(2).u32(3).u32(4).u32(5).u8(1).u32(6).u8(0).u8(0)},
         {195, Wire().u16(0).u8(1).u32(2).str("F").u16(1).u16(2).u32(3).u32(4).u32(5)},
         {406, Wire().u8(1).u32(7).u32(1).u32(100).u32(0)},
+        {406, Wire().u8(1).u32(7).u32(1).u32(0x80000000u).u32(0)}, // start time past the int range
+        {406, Wire().u8(1).u32(7).u32(1).u32(100).u32(0x80000000u)}, // speed-up past the int range
         {408, Wire().u8(2).u32(7).u32(1).u32(8).u32(1)},
         {142, Wire().u32(7).u32(1)},
         {413, Wire().u16(0)},

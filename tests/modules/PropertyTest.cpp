@@ -2,6 +2,8 @@
 // clock, the fund and craft notices, the checks the tables ask for.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "config/groups.h"
 #include "config/texts.h"
 #include "modules/frame/ResultCodes.h"
@@ -284,4 +286,14 @@ TEST(PropertyAnswersMore, FundRecoveryTime)
     f.advance(600);
     EXPECT_EQ(0, login->Login_Set_getFundRecoveryTime(7));
     EXPECT_EQ(-1, login->Login_Set_getFundRecoveryTime(3)); // no charging row
+}
+
+// A cooldown's end is an int from the server; the time left is computed wide and
+// stops at the int range's end.
+TEST(PropertyCooldowns, AnEndFarInThePastStaysInRange)
+{
+    PropertyFixture f;
+    ASSERT_TRUE(inject(508, Wire().u8(2).u32(4).u32(0x80000000u).u32(5).u32(uint32_t(f.now() + 100))));
+    EXPECT_EQ(Property_Set::getInstance()->Property_Set_getCoolDownLeftTime(4), INT_MIN);
+    EXPECT_EQ(Property_Set::getInstance()->Property_Set_getCoolDownLeftTime(5), 100);
 }

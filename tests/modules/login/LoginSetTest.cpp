@@ -200,6 +200,11 @@ TEST(LoginSet, ServerTimeFollowsTheLocalClockFromItsBase)
     login->Login_Set_GC_PlayerBaseInfo_Ntf(info);
     seams.localMicros += 61000000;
     EXPECT_EQ(login->Login_Set_getCurTime(), 5061);
+    // Server seconds are 32 bits: past the int range they wrap, never overflow.
+    info.serverTime = 0x7FFFFFFF;
+    login->Login_Set_GC_PlayerBaseInfo_Ntf(info);
+    seams.localMicros += 2000000;
+    EXPECT_EQ(login->Login_Set_getCurTime(), -2147483647);
 }
 
 // The module reset is the program's own (every game module's init); the

@@ -12,6 +12,7 @@
 #include "framework/net/NetMessage.h"
 #include "modules/frame/GameModules.h"
 #include "modules/frame/ResultCodes.h"
+#include "framework/util/WideMath.h"
 
 namespace {
 
@@ -352,7 +353,8 @@ void Login_Set::Login_Set_returnReLogin()
 int Login_Set::Login_Set_getCurTime()
 {
     int64_t elapsed = (localMicros() - m_localTimeBaseMicros) / 1000000;
-    return int(m_serverTimeBase + int32_t(elapsed));
+    // Server seconds are 32 bits and wrap; the sum is taken wide, then its low bits.
+    return Tarvik::low32(int64_t(m_serverTimeBase) + int32_t(elapsed));
 }
 
 void Login_Set::Login_Set_setLastError(int code) { m_lastError = resultCodeKey(code); }

@@ -11,6 +11,7 @@
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
 #include "modules/login/Login_Set.h"
+#include "framework/util/WideMath.h"
 
 const int g_InitCraftId = 2;
 
@@ -251,7 +252,7 @@ int Property_Set::Property_Set_getCoolDownLeftTime(int id)
 {
     for (const Proto::CooldownStatus& c : m_cooldowns)
         if (c.id == uint32_t(id))
-            return c.endTime - Login_Set::getInstance()->Login_Set_getCurTime();
+            return Tarvik::clampToInt(int64_t(c.endTime) - Login_Set::getInstance()->Login_Set_getCurTime());
     return -1;
 }
 
