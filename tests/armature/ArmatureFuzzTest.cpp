@@ -1,5 +1,5 @@
-// Random and cut skeleton files: the reader and a played armature answer
-// with their errors and boxes only.
+// Random and cut skeleton files: the reader takes a file silently or refuses it with
+// one box naming it, and a played armature never fails beyond that.
 #include <random>
 
 #include "ArmatureFixture.h"
@@ -27,20 +27,38 @@ TEST_F(ArmatureTest, RandomSkeletonFilesOnlyFailAsReported)
 {
     std::mt19937 rng(20261227);
     std::string base = kHeroXml;
+    int refused = 0, taken = 0;
     for (int round = 0; round < 400; ++round) {
         ConnectionData::sharedConnectionData()->removeAll(true);
+        engine::MessageBox::clear();
         ConnectionData::sharedConnectionData()->addDataFromText("f.xml", mutate(base, rng));
+        // A file is either taken without a word, or refused with one box naming it.
+        const std::vector<engine::MessageBoxRecord> boxes = engine::MessageBox::shown();
+        if (ConnectionData::sharedConnectionData()->isLoaded("f.xml")) {
+            ++taken;
+            EXPECT_TRUE(boxes.empty()) << round << ": " << boxes.front().title;
+        } else {
+            ++refused;
+            ASSERT_EQ(boxes.size(), 1u) << round;
+            EXPECT_TRUE(boxes[0].title == "Con_DocError" || boxes[0].title == "Con_AddData") << boxes[0].title;
+            EXPECT_NE(boxes[0].text.find("f.xml"), std::string::npos) << boxes[0].text;
+        }
+        engine::MessageBox::clear();
         Armature* a = Armature::create("hero", "hero", scene, 0, false, nullptr);
-        if (a == nullptr)
-            continue;
-        const char* movements[] = {"walk", "hit", "sway", "still"};
-        a->getAnimation()->playToByCount(movements[rng() % 4], -1, -1, rng() % 2, 2, true, (int)(rng() % 5) - 2);
-        for (int i = 0; i < 20; ++i)
-            a->update(1.0f / 30);
-        a->removeFromParent();
-        engine::AutoreleasePool::instance().drain();
+        if (a != nullptr) {
+            const char* movements[] = {"walk", "hit", "sway", "still"};
+            a->getAnimation()->playToByCount(movements[rng() % 4], -1, -1, rng() % 2, 2, true, (int)(rng() % 5) - 2);
+            for (int i = 0; i < 20; ++i)
+                a->update(1.0f / 30);
+            a->removeFromParent();
+            engine::AutoreleasePool::instance().drain();
+        }
+        // Making and playing an armature from whatever was read reports nothing by box.
+        EXPECT_TRUE(engine::MessageBox::shown().empty()) << round;
     }
-    SUCCEED();
+    // The mutations reach both outcomes, so both branches above were checked.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(taken, 0);
 }
 
 } // namespace

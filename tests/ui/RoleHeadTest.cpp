@@ -98,3 +98,48 @@ TEST_F(RoleHead, MissingRecordOrUnsafeFolder)
     ui->setRoleHeadModelPos("up", 1);
     ui->playTo("up", "idle", true, false);
 }
+
+// Fade steps of an action script reach the bones of an armature node and of the
+// armature inside a role head; a fade-to on a role head fades the view itself.
+TEST_F(RoleHead, FadesOfActionScriptsReachTheBones)
+{
+    auto fade = [](int kind, int p1 = 0) {
+        UIActionQuiraData d;
+        d.type = kind;
+        d.time = 1000;
+        d.p1 = p1;
+        return d;
+    };
+    ui->createArmature("arm", "root", "hero", "char/heroes/hero.xml", "char/heroes/hero__50.plist",
+                       "char/heroes/hero__50.pn_", 1.0f);
+    ui->createRoleHeadUINode("head", "root", 1, 100000, 200000);
+    UINodeInfo* info = ui->getNodeInfoFromName("arm");
+    ASSERT_TRUE(info != nullptr && info->nodeType == UI_TYPE_ARMATURE);
+    Armature* arm = dynamic_cast<Armature*>(info->node);
+    ASSERT_NE(arm, nullptr);
+    ASSERT_NE(head("head"), nullptr);
+    Armature* inner = head("head")->getArmature();
+    ASSERT_NE(inner, nullptr);
+    Bone* armBone = arm->getBone("body");
+    Bone* innerBone = inner->getBone("body");
+    ASSERT_TRUE(armBone != nullptr && innerBone != nullptr);
+
+    ui->setUINodeAction("arm", {fade(UI_ACTION_FADE_OUT)}, 0);
+    ui->setUINodeAction("head", {fade(UI_ACTION_FADE_IN)}, 0);
+    step(0);
+    step(0.5f);
+    EXPECT_NEAR(armBone->getAlpha(), 127, 1);
+    EXPECT_NEAR(innerBone->getAlpha(), 127, 1);
+    EXPECT_EQ(arm->getOpacity(), 255); // the bones fade, not the node
+    step(0.6f);
+    EXPECT_EQ(armBone->getAlpha(), 0);
+    EXPECT_EQ(innerBone->getAlpha(), 255);
+
+    ui->setUINodeAction("arm", {fade(UI_ACTION_FADE_TO, 0x140)}, 0);
+    ui->setUINodeAction("head", {fade(UI_ACTION_FADE_TO, 0x140)}, 0);
+    step(0);
+    step(1.1f);
+    EXPECT_EQ(armBone->getAlpha(), 0x40);
+    EXPECT_EQ(head("head")->getOpacity(), 0x40);
+    EXPECT_EQ(innerBone->getAlpha(), 255);
+}

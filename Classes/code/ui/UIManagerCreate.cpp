@@ -364,8 +364,6 @@ void UIManager::createParticleSystem(const char*, const char*, const char*)
     // Particle nodes are never registered by name.
 }
 
-// Armatures come with the skeletal armature; until then no node is made.
-
 void UIManager::createScrollView(const char* name, const char* father, int viewW, int viewH, const char* style,
                                  int contentW, int contentH)
 {

@@ -150,7 +150,7 @@ TEST(ModuleCatalogueTest, FrameworkModulesTakeTheirSlots)
               (std::vector<std::string>{"NetMessage", "Tarvik::Log", "Tarvik::Clock", "Tarvik::Signal",
                                         "Tarvik::LogMonitorBank", "Tarvik::NetLog", "Tarvik::Selector",
                                         "Tarvik::LoggerBufferWriter", "Tarvik::LoggerAppenderStorage",
-                                        "CommonConfig"}));
+                                        "CommonConfig", "ReaderBank"}));
     EXPECT_STREQ(Tarvik::moduleSlotName(Tarvik::ModuleSlot::QuiraService), "QuiraService");
 }
 

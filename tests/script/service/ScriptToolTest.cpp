@@ -16,6 +16,7 @@
 #include "framework/log/Log.h"
 #include "framework/log/NetLog.h"
 #include "framework/net/Message.h"
+#include "framework/stream/Exceptions.h"
 #include "framework/net/Selector.h"
 #include "framework/service/Settings.h"
 #include "framework/time/Clock.h"
@@ -731,3 +732,33 @@ TEST_F(ScriptToolTest, FortyFiveTriggersArriveInBatchesOfTwenty)
 }
 
 } // namespace
+
+// A session found by its index and serial, given as numbers or read from a message.
+TEST_F(ScriptToolTest, ClientsAreFoundByIndexAndSerialFromAMessage)
+{
+    uint16_t port = startListening();
+    Tool tool(*service, port);
+    ASSERT_EQ(service->getActiveSessions().size(), 1u);
+    Tarvik::SessionS* session = service->getActiveSessions().front();
+    auto carrying = [](uint16_t index, uint32_t serial) {
+        Tarvik::Message out;
+        out.ID(99);
+        out << index << serial;
+        return Tarvik::Message(out.getBuffer(), out.getSize());
+    };
+    const uint16_t index = session->getPoolIndex();
+    const uint32_t serial = session->getSerial();
+    EXPECT_EQ(service->getClient(index, serial), session);
+    Tarvik::Message same = carrying(index, serial);
+    EXPECT_EQ(service->getClient(same), session);
+    Tarvik::Message stale = carrying(index, serial + 1);
+    EXPECT_EQ(service->getClient(stale), nullptr);
+    Tarvik::Message outside = carrying(uint16_t(service->getMaxSessions() + 3), serial);
+    EXPECT_EQ(service->getClient(outside), nullptr);
+
+    Tarvik::Message shortOne;
+    shortOne.ID(99);
+    shortOne << index;
+    Tarvik::Message cut(shortOne.getBuffer(), shortOne.getSize());
+    EXPECT_THROW(service->getClient(cut), Tarvik::OutOfBoundException);
+}

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "script/space/QuiraLog.h"
+#include "script/space/QuiraLuaValues.h"
+
 namespace {
 
 const char* kFunctions = R"(
@@ -290,4 +293,85 @@ TEST_F(ScriptTest, RegistryInstallsGlobalsAndLibraries)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(global(s, "p"), 2);
+}
+
+namespace {
+int s_panicsBefore = 0;
+int countingPanic(lua_State*)
+{
+    ++s_panicsBefore;
+    return 0;
+}
+// A native function that raises through the space, as the script API's own would.
+int raiseThroughTheSpace(lua_State* L)
+{
+    GetQuiraSpace(L)->setError("bad argument");
+    return 0;
+}
+} // namespace
+
+TEST_F(ScriptTest, SetErrorRaisesIntoTheProtectedCallOrThrowsWhereLuaWouldPanic)
+{
+    QuiraSpace* s = space(kFunctions);
+    ASSERT_NE(s, nullptr);
+    lua_State* L = s->getLuaState();
+    lua_atpanic(L, &countingPanic);
+
+    // Inside a protected call: an ordinary Lua error carrying the caller's position.
+    lua_register(L, "raise", &raiseThroughTheSpace);
+    s->runBuf("ok, text = pcall(function()\n raise()\n end) ok = tostring(ok)");
+    EXPECT_EQ(globalString(s, "ok"), "false");
+    EXPECT_NE(globalString(s, "text").find("bad argument(at line 2 of"), std::string::npos) << globalString(s, "text");
+    EXPECT_EQ(lua_atpanic(L, &countingPanic), &countingPanic); // given back
+
+    // Outside any protected call Lua would panic and end the process: the exception
+    // comes to the caller with the status, and the previous panic function is back.
+    try {
+        s->setError("no handler");
+        ADD_FAILURE() << "setError returned";
+    } catch (const QuiraPanicException& e) {
+        EXPECT_EQ(e.status(), LUA_ERRRUN);
+        EXPECT_STREQ(e.what(), "no handler");
+    }
+    EXPECT_EQ(s->getPanicStatus(), LUA_ERRRUN);
+    EXPECT_EQ(lua_atpanic(L, &countingPanic), &countingPanic);
+    EXPECT_EQ(s_panicsBefore, 0);
+
+    // The space goes on working.
+    EXPECT_EQ(s->runBuf("after = 7"), 0);
+    EXPECT_EQ(global(s, "after"), 7);
+}
+
+TEST_F(ScriptTest, LuaValueReadersAndReturners)
+{
+    QuiraSpace* s = space(kFunctions);
+    ASSERT_NE(s, nullptr);
+    lua_State* L = s->getLuaState();
+    const int top = lua_gettop(L);
+    lua_pushstring(L, "text");
+    lua_pushnumber(L, 2.5);
+    lua_pushboolean(L, 1);
+    lua_pushnil(L);
+    lua_newtable(L);
+    EXPECT_STREQ(quiraGetString(L, top + 1), "text");
+    EXPECT_STREQ(quiraGetString(L, top + 2), "2.5"); // a number reads as its text
+    EXPECT_STREQ(quiraGetString(L, top + 4), "");
+    EXPECT_STREQ(quiraGetString(L, top + 5), "");
+    EXPECT_EQ(quiraGetNumber(L, top + 2), 2.5);
+    EXPECT_EQ(quiraGetNumber(L, top + 1), 0);
+    EXPECT_TRUE(quiraGetBoolean(L, top + 3));
+    EXPECT_FALSE(quiraGetBoolean(L, top + 4));
+    EXPECT_FALSE(quiraGetBoolean(L, top + 9)); // beyond the stack
+    lua_settop(L, top);
+
+    EXPECT_EQ(quiraReturnString(L, "back"), 1);
+    EXPECT_EQ(quiraReturnString(L, nullptr), 1);
+    EXPECT_EQ(quiraReturnNumber(L, -4), 1);
+    EXPECT_EQ(quiraReturnBoolean(L, false), 1);
+    ASSERT_EQ(lua_gettop(L), top + 4);
+    EXPECT_STREQ(lua_tostring(L, top + 1), "back");
+    EXPECT_STREQ(lua_tostring(L, top + 2), "");
+    EXPECT_EQ(lua_tonumber(L, top + 3), -4);
+    EXPECT_TRUE(lua_isboolean(L, top + 4) && !lua_toboolean(L, top + 4));
+    lua_settop(L, top);
 }

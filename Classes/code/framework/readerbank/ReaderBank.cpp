@@ -34,10 +34,13 @@ ReaderBank::~ReaderBank()
         delete entry;
 }
 
+ReaderBank* ReaderBank::s_instance = nullptr;
+
 ReaderBank* ReaderBank::getInstance()
 {
-    static ReaderBank* bank = new ReaderBank; // lives to the end: readers may be read during exit
-    return bank;
+    if (s_instance == nullptr)
+        s_instance = new ReaderBank; // lives to the end: readers may be read during exit
+    return s_instance;
 }
 
 bool ReaderBank::registOrignEntry(ReaderBankEntry* entry)

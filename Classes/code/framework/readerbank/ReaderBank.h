@@ -24,7 +24,10 @@ public:
     ReaderBank(const ReaderBank&) = delete;
     ReaderBank& operator=(const ReaderBank&) = delete;
 
+    // The process-wide bank, made on first use (the reader bank module makes it at start-up).
     static ReaderBank* getInstance();
+    // The process-wide bank when it has been made, else null.
+    static ReaderBank* peekInstance() { return s_instance; }
 
     bool registOrignEntry(ReaderBankEntry* entry);
     // The counter minus 1, or the counter itself while loading.
@@ -63,4 +66,6 @@ private:
     bool m_sortTried = false;
     bool m_reloading = false; // a reload runs; a reload asked for from its passes is refused
     Tarvik::Service* m_runner;
+
+    static ReaderBank* s_instance;
 };

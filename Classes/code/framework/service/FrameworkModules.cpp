@@ -6,6 +6,7 @@
 #include "framework/log/NetLog.h"
 #include "framework/log/LoggerAppenderStorage.h"
 #include "framework/log/shared/LoggerBufferWriter.h"
+#include "framework/readerbank/ReaderBankModule.h"
 #include "framework/service/ModuleCatalogue.h"
 #include "framework/time/Clock.h"
 #include "framework/time/Signal.h"
@@ -24,6 +25,7 @@ void provideFrameworkModules(ModuleCatalogue& catalogue)
     catalogue.provide(ModuleSlot::LoggerAppenderStorage, "Tarvik::LoggerAppenderStorage",
                       [] { Module<LoggerAppenderStorage>::create(); });
     catalogue.provide(ModuleSlot::CommonConfig, "CommonConfig", [] { Module<CommonConfig>::create(); });
+    provideReaderBankModule(catalogue);
 }
 
 } // namespace Tarvik

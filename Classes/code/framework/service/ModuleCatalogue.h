@@ -27,6 +27,7 @@ namespace Tarvik {
     X(LoggerBufferWriter)      \
     X(LoggerAppenderStorage)   \
     X(CommonConfig)            \
+    X(ReaderBank)              \
     X(Late)
 
 enum class ModuleSlot {
@@ -66,7 +67,8 @@ private:
 };
 
 // Puts the framework's own modules of this folder set (log, clock, signal watcher,
-// log monitor bank, packet log, appender storage, configuration folder) into their slots.
+// log monitor bank, packet log, appender storage, configuration folder, reader bank)
+// into their slots.
 void provideFrameworkModules(ModuleCatalogue& catalogue);
 
 } // namespace Tarvik

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "config/ConfigHost.h"
 #include "config/login.h"
 #include "config/texts.h"
 #include "framework/log/Log.h"
@@ -169,6 +170,14 @@ std::string Login_Set::Login_Set_getHomePageUrl()
 {
     std::lock_guard<std::mutex> hold(m_loginConfigLock);
     return m_loginConfig.empty() ? std::string() : m_loginConfig.front().slots[13];
+}
+
+std::string Login_Set::Login_Set_getConfigBuffer()
+{
+    std::vector<char> bytes;
+    if (!Config::configHost().getFileData(Login_Set_getConfigFilename(), bytes))
+        return std::string();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::string Login_Set::Login_Set_getConfigVersion() { return Login_Set_getFirstConfig().slots[9]; }

@@ -132,6 +132,9 @@ public:
     void Login_Set_platformSetUpUser() {}
     void Login_Set_AgainLogin() {}
     std::string Login_Set_getConfigFilename() { return "login.conf"; }
+    // The whole settings file read through the engine's file utilities; empty when
+    // there is none. It holds secrets: hand it only to DirectPatchListFetcher::load.
+    std::string Login_Set_getConfigBuffer();
     // What opens the exit dialog (the UI manager's system exit event).
     static void setExitDialogHook(std::function<void()> hook);
 

@@ -97,6 +97,14 @@ int QuiraService::stop()
     return 0;
 }
 
+Tarvik::SessionS* QuiraService::getClient(Tarvik::Message& message) const
+{
+    uint16_t index = 0;
+    uint32_t serial = 0;
+    message >> index >> serial;
+    return findSession(index, serial);
+}
+
 void provideScriptModules(Tarvik::ModuleCatalogue& catalogue)
 {
     catalogue.provide(Tarvik::ModuleSlot::QuiraService, "QuiraService",

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/net/Message.h"
 #include "framework/net/SessionBank.h"
 #include "framework/service/Module.h"
 #include "script/service/QuiraServicesStrategy.h"
@@ -34,11 +35,15 @@ public:
     QuiraServicesStrategy& getPolicy() { return *m_policy; }
     void setPolicy(std::unique_ptr<QuiraServicesStrategy> policy);
     void setToolSessionLimit(uint16_t n) { m_sessionLimit = n; }
+    uint16_t getToolSessionLimit() const { return m_sessionLimit; }
     // Largest announced upload or action ("scriptToolMaxTransfer", default 16 MiB).
     uint32_t getMaxTransfer() const { return m_maxTransfer; }
     int64_t getLoginWindowMS() const { return m_loginWindowMS; }
 
     Tarvik::SessionS* getClient(uint16_t index, uint32_t serial) const { return findSession(index, serial); }
+    // The same lookup with the index (u16) and serial (u32) read from the message; a
+    // message too short for them raises the stream's out-of-bound error.
+    Tarvik::SessionS* getClient(Tarvik::Message& message) const;
 
 protected:
     Tarvik::SessionS* createSession() override;

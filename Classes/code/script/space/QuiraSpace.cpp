@@ -503,7 +503,26 @@ void QuiraSpace::setError(const char* text)
         lua_pushfstring(m_state, "%s(at line %d of %s)", text, ar.currentline, ar.short_src);
     else
         lua_pushstring(m_state, text);
-    quira::lua_set_error(m_state);
+    // No object with a destructor lives here: the error leaves by an exception either way.
+    lua_CFunction previous = lua_atpanic(m_state, &quira::l_onPanicProtect);
+    try {
+        quira::lua_set_error(m_state);
+    } catch (...) {
+        lua_atpanic(m_state, previous);
+        throw;
+    }
+    lua_atpanic(m_state, previous);
+}
+
+int quira::l_onPanicProtect(lua_State* L)
+{
+    const int status = lua_status(L);
+    if (QuiraSpace* space = GetQuiraSpace(L))
+        space->setPanicStatus(status);
+    const char* text = lua_tostring(L, -1);
+    std::string message = text != nullptr ? text : "";
+    lua_pop(L, 1);
+    throw QuiraPanicException(status, message);
 }
 
 // ---- tracers ----

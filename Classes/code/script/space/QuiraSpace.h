@@ -149,8 +149,13 @@ public:
     void setBoolean(const char* name, bool v);
     void setUserData(const char* name, void* v);
 
-    // Raises a Lua error in the space's state with the caller's position appended.
+    // Raises a Lua error in the space's state with the caller's position appended. Inside
+    // a protected call the error goes to that call; outside one, where Lua would end the
+    // process, a QuiraPanicException is thrown to the caller instead.
     void setError(const char* text);
+    // The state's status as the last panic under setError found it (0 before any).
+    int getPanicStatus() const { return m_panicStatus; }
+    void setPanicStatus(int status) { m_panicStatus = status; }
 
 private:
     friend class QuiraSpaceBank;
@@ -175,6 +180,7 @@ private:
     int m_exceptionCode = EXCEPTION_NONE;
     bool m_exitQueued = false;
     QuiraTrigger* m_currentTrigger = nullptr;
+    int m_panicStatus = 0;
 };
 
 // The native-function registry: per space type, named libraries and globals in
