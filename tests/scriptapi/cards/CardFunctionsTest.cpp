@@ -9,6 +9,8 @@
 #include <fstream>
 #include <memory>
 
+#include "config/global.h"
+#include "config/groups.h"
 #include "modules/cards/CardRules.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/cards/Unit_Set.h"
@@ -245,4 +247,235 @@ TEST_F(CardFunctions, SingleAbsorbsAnsweredInOrderFillTheDisplayInRequestOrder)
     EXPECT_EQ("13001,13001", eval(card, "table.concat(GetAbsorbedCapsuleList(), ',')"));
     EXPECT_EQ("2,1", eval(card, "table.concat(GetAbsorbedCapsuleLvList(), ',')"));
     EXPECT_EQ(1, seams->sink.count(Ev::MultipleAbsorbeCapsuleSucceed));
+}
+
+namespace {
+
+// Base 14 carries talent set 21: key 1 pairs categories 1, 2, 3 with trend groups 31,
+// 32, 33 (33 missing); key 2 has one pair (5 -> 31); key 3 pairs 1 -> 33, 2 -> 31; key 4
+// pairs 4 -> 34 (no talent) and 6 -> 32 (talent 62 has no template).
+void talentTables(CardTableFolder& tables)
+{
+    tables.table("CapsuleInfo.dat", {R"([12,[[0,0,4,1,5,6,2,0,3,0,8,30,0,0,0,"first"],[0,0,7,3,5,6,2,0,0,0,0,60,0,0,0,"third"]]])",
+                                     R"([13,[[0,0,2,1,8,9,1,0,0,0,0,20,0,0,0,"thirteen"]]])",
+                                     R"([14,[[9,0,1,1,0,0,1,21,0,0,0,10,0,0,0,"fourteen"]]])"});
+    tables.table("nakeTalentInfo.dat", {"[21,[[[[1,31],[2,32],[3,33]],1],[[[5,31]],2],[[[1,33],[2,31]],3],[[[4,34],[6,32]],4]]]"});
+    tables.table("FacultyTrendGroupInfo.dat", {"[31,[[101,61,0],[102,0,0]]]", "[32,[[201,62,0]]]", "[34,[[401,0,0]]]"});
+    tables.table("SkillGrowthTemplateInfo.dat", {"[61,0,0,0,[]]"});
+}
+
+Config::AwardItem fundAward(uint32_t fund, uint32_t count)
+{
+    Config::AwardItem a;
+    a.key.kind = Config::AWARD_FUND;
+    a.key.body.fund = fund;
+    a.count = count;
+    return a;
+}
+
+// Lists read back from Lua as text.
+class CardTables : public CardFunctions {
+protected:
+    static std::string listOf(QuiraSpace* s, const std::string& call) { return eval(s, "table.concat(" + call + ", ',')"); }
+    // Each resource as type:key1:value;
+    static std::string resources(QuiraSpace* s, const std::string& call)
+    {
+        return eval(s, "(function() local out = '' for _, r in ipairs(" + call +
+                           ") do out = out .. r.type .. ':' .. r.key1 .. ':' .. r.value .. ';' end return out end)()");
+    }
+};
+
+} // namespace
+
+TEST_F(CardTables, TalentCategoriesAndTrendsFollowTheChainOfTables)
+{
+    talentTables(*tables);
+    struct Case {
+        const char* call;
+        const char* expected;
+    } const cases[] = {
+        // the first pair whose category differs, and only that one
+        {"GetCardGenerateTalentProbableTrend(14001001, 1, 1)", "201"},
+        {"GetCardGenerateTalentProbableTrend(14001001, 1, 2)", "101,102"},
+        {"GetCardGenerateTalentProbableTrend(14001001, 1, 9)", "101,102"},
+        {"GetCardGenerateTalentProbableTrend(14002001, 1, 5)", ""},        // the one pair equals
+        {"GetCardGenerateTalentProbableTrend(14002001, 1, 4)", "101,102"},
+        {"GetCardGenerateTalentProbableTrend(14003001, 1, 2)", ""},        // its group is missing
+        {"GetCardGenerateTalentProbableTrend(14003001, 1, 1)", "101,102"},
+        {"GetCardGenerateTalentProbableTrend(14001001, 2, 1)", ""},        // no such generation
+        {"GetCardGenerateTalentProbableTrend(14009001, 1, 1)", ""},        // no such talent key
+        {"GetCardGenerateTalentProbableTrend(10000000, 1, 1)", ""},        // refused id
+        // the pair of that category (low 8 bits)
+        {"GetCardGenerateFacultyProbableTrends(14001001, 1, 2)", "201"},
+        {"GetCardGenerateFacultyProbableTrends(14001001, 1, 258)", "201"},
+        {"GetCardGenerateFacultyProbableTrends(14001001, 1, 3)", ""},
+        {"GetCardGenerateFacultyProbableTrends(14001001, 1, 7)", ""},
+        {"GetCardGenerateFacultyProbableTrends(14002001, 1, 5)", "101,102"},
+        {"GetCardGenerateFacultyProbableTrends(10000000, 1, 5)", ""},
+        // categories whose first trend names an existing talent template
+        {"ComputeCardTalentProbableCategory(14001001, 1, false)", "1"},
+        {"ComputeCardTalentProbableCategory(14003001, 1, false)", "2"},
+        {"ComputeCardTalentProbableCategory(14004001, 1, false)", ""},
+        {"ComputeCardTalentProbableCategory(14001001, 2, false)", ""},
+        {"{GetTalentTrendByTrendCategoryID(101), GetTalentTrendByTrendCategoryID(201), GetTalentTrendByTrendCategoryID(999)}",
+         "61,62,-1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, listOf(card, c.call)) << c.call;
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(CardTables, TrainingCostsOfACardAwardsAndResets)
+{
+    talentTables(*tables);
+    tables->table("CapsuleFacultyTrainInfo.dat",
+                  {"[10,[],[],[],[],[],[],[],[[[[4,5],[7,6],[9,8]],[71],3,0]],[],[70],[]]",
+                   "[14,[],[],[],[],[],[],[],[],[],[72,98,70],[]]"});
+    tables->records<Config::AwardGroupInfo>("AwardGroupInfo.dat",
+                                            {{70, "a", {fundAward(3, 40)}}, {72, "b", {fundAward(4, 1), fundAward(5, 2)}}});
+    Config::GlobalConfigInfo global;
+    global.id = 1;
+    global.capsuleResetGroup0 = 70;
+    global.capsuleResetGroup1 = 99; // missing
+    global.fundExchange = {{3, 2, {70}}, {3, 5, {71, 99}}, {4, 1, {}}};
+    tables->records<Config::GlobalConfigInfo>("GlobalConfigInfo.dat", {global});
+
+    struct Case {
+        const char* call;
+        const char* expected;
+    } const cases[] = {
+        // n = 3 + 0 + 10 x the kept weights among the groups walked; card 14001001 has one
+        // probable category, so only trend 4's group is weighed
+        {"GetCapsuleTrainConsumeByCardID(10, {}, 5, false, 14001001, 1)", "0:7:10;0:8:6;"},
+        {"GetCapsuleTrainConsumeByCardID(10, {4}, 5, false, 14001001, 1)", "0:7:10;0:8:26;"},
+        {"GetCapsuleTrainConsumeByCardID(10, {7}, 5, false, 14001001, 1)", "0:7:10;0:8:6;"},
+        {"GetCapsuleTrainConsume(10, {7}, 5, false)", "0:7:10;0:8:26;"}, // every group weighed
+        {"GetCapsuleTrainConsumeByCardID(10, {4}, 5, false, 14004001, 1)", "0:7:10;0:8:6;"}, // no category
+        {"GetCapsuleTrainConsumeByCardID(10, {4}, 5, false, 10000000, 1)", "0:7:10;0:8:6;"},
+        {"GetCapsuleTrainConsumeByCardID(13, {}, 5, false, 14001001, 1)", ""},
+        // award groups named by the record's group list, in its order; missing ones skipped
+        {"GetCapsuleTrainAwards(14, 5)", "0:4:1;0:5:2;0:3:40;"},
+        {"GetCapsuleTrainAwards(10, 0)", "0:3:40;"},
+        {"GetCapsuleTrainAwards(10, 1)", ""}, // no craft among them
+        {"GetCapsuleTrainAwards(13, 5)", ""},
+        // the reset groups of the settings record
+        {"GetCapsuleResetGeneralComsume(0, 5, false)", "0:7:10;"},
+        {"GetCapsuleResetGeneralComsume(0, 5, true)", "0:7:10;"}, // nothing of fund 7 is held
+        {"GetCapsuleResetGeneralComsume(1, 5, false)", ""},
+        {"GetCapsuleResetGeneralComsume(2, 5, false)", ""},
+        // every fund-to-experience rule of the kind, all items
+        {"GetCardFundToCapsuleConsume(3, 5)", "0:7:10;0:8:2;"},
+        {"GetCardFundToCapsuleConsume(4, 5)", ""},
+        {"GetCardFundToCapsuleConsume(3, 1)", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, resources(card, c.call)) << c.call;
+
+    // The last rule of the kind gives the rate.
+    EXPECT_EQ(50, number(card, "GetCardFundToCapsuleExp(3, 10)"));
+    EXPECT_EQ(7, number(card, "GetCardFundToCapsuleExp(4, 7)"));
+    EXPECT_EQ(-1, number(card, "GetCardFundToCapsuleExp(9, 10)"));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(CardTables, AbsorbSeriesListsTheEvolutionPointsOfEachCardGeneration)
+{
+    talentTables(*tables);
+    own(1, 12001001, 3);
+    own(2, 14001001, 1, 4);
+    own(3, 13001001, 1, 2);
+    EXPECT_EQ("", run(card, "BeginAbsorbeCapsule(12001001) AbsorbeCapsule(14001001, 12001001) "
+                            "AbsorbeCapsule(13001001, 12001001) EndAbsorbeCapsule()"));
+    EXPECT_EQ("9,0", listOf(card, "GetAbsorbedCapsuleEvolutionPointList()"));
+    EXPECT_EQ("4,2", listOf(card, "GetAbsorbedCapsuleLvList()"));
+    EXPECT_EQ(eval(card, "GetCardGrade(14001001) .. ',' .. GetCardGrade(13001001)"),
+              listOf(card, "GetAbsorbedCapsuleGradeList()"));
+    EXPECT_EQ(eval(card, "GetEvolutionPointFromCapsule(14001001) .. ',' .. GetEvolutionPointFromCapsule(13001001)"),
+              listOf(card, "GetAbsorbedCapsuleEvolutionPointTypeList()"));
+
+    // A single absorb: the display shows what the absorbed card gave when it was asked for.
+    const double gives = number(card, "GetAbsorbeCapsuleExp(13001001)");
+    EXPECT_EQ("", run(card, "AbsorbeCapsule(13001001, 14001001)"));
+    ASSERT_TRUE(inject(477, Wire().u16(0)));
+    ASSERT_TRUE(inject(477, Wire().u16(0)));
+    ASSERT_TRUE(inject(477, Wire().u16(0)));
+    EXPECT_EQ(gives, number(card, "GetManualAbsorbeCapsuleExp()"));
+    EXPECT_EQ(14001001, number(card, "GetManualAbsorbeCapsule()"));
+}
+
+TEST_F(CardTables, CommonFileQueriesThatReadThePhaseAndRaceTables)
+{
+    tables->table("RaceInfo.dat", {R"([5,0,"race5.png","egg5.png","name5.png",[]])"});
+    own(1, 12001001, 3, 1, 50);
+    struct Case {
+        const char* call;
+        const char* expected;
+    } const cases[] = {
+        {"GetCardGenerateNormalAttack(12001001, 1)", "6"},
+        {"GetCardGenerateNormalAttack(13001001, 1)", "9"},
+        {"GetCardGenerateNormalAttack(12001001, 2)", "-1"}, // no generation-2 entry
+        {"GetCardGenerateNormalAttack(10000000, 1)", "-1"},
+        {"GetCardGenerationEggResource(12001001, 3)", "egg5.png"},
+        {"GetCardGenerationEggResource(13001001, 1)", ""}, // race 8 has no record
+        {"GetCardGenerationEggResource(12001001, 2)", ""},
+        {"GetCardEggResource(12001001)", "egg5.png"},
+        {"GetCardNameResource(12001001)", "name5.png"},
+        {"GetCardNameResource(13001001)", ""}, // not owned, race 8 unknown
+        {"CardFacultyCurExp(12001001, 1)", "50"},
+        {"CardFacultyCurExp(12001001, 257)", "50"}, // the slot's low 8 bits
+        {"CardFacultyCurExp(12001001, 5)", "-1"},
+        {"CardFacultyCurExp(13001001, 1)", "-1"},
+        {"GetCardTalentDescription(12001001)", ""},
+        {"GetCardTalentNextLvDescription(12001001)", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, eval(card, "tostring(" + std::string(c.call) + ")")) << c.call;
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(CardTables, AppearanceRarityStarAndTalentLookups)
+{
+    talentTables(*tables);
+    tables->table("UnitAppearanceInfo.dat", {R"([13004,3004,9005,2,0,0,0,"","","",""])",
+                                             R"([201,3001,0,0,0,0,0,"i201.png","b201.png","s201.png","t201.png"])"});
+    tables->table("StringTableInfo.dat", {R"([9005,["Sprite"]])"});
+    tables->table("RareType.dat", {R"([4,0,"#ffcc00",[]])"});
+    tables->table("StarsUpgradeInfo.dat", {"[13,[[1,201,62,[0,0,0,0],[]],[2,202,61,[5,0,0,0],[]]]]"});
+    struct Case {
+        const char* call;
+        const char* expected;
+    } const cases[] = {
+        // the model of the generation's appearance (13001001 at generation 4 looks like 13004)
+        {"GetCardGenerateModelId(13001001, 4)", "3004"},
+        {"GetCardGenerateModelId(13001001, 5)", "-1"},
+        {"GetCardGenerateModelId(10000000, 4)", "-1"},
+        {"GetModelIdFromUnitAppearance(13004)", "3004"},
+        {"GetModelIdFromUnitAppearance(1)", "0"},
+        {"GetNameFromUnitAppearance(13004)", "Sprite"},
+        {"GetNameFromUnitAppearance(1)", ""},
+        {"GetAttackTypeFromUnitAppearance(13004)", "2"},
+        {"GetAttackTypeFromUnitAppearance(1)", "0"},
+        {"GetRareColor(4)", "#ffcc00"},
+        {"GetRareColor(5)", ""},
+        // a star's skill and pictures
+        {"GetCardStarSkillID(13001001, 1)", "62"},
+        {"GetCardStarSkillID(13001001, 2)", "61"},
+        {"GetCardStarSkillID(13001001, 3)", "-1"},
+        {"GetCardStarSkillID(10000000, 1)", "-1"},
+        {"GetIconByCardIDandStar(13001001, 1)", "i201.png"},
+        {"GetbigStarBorderByCardIDandStar(13001001, 1)", "b201.png"},
+        {"GetsmallStarBorderByCardIDandStar(13001001, 1)", "s201.png"},
+        {"GetBattleBorderByCardIDandStar(13001001, 1)", "t201.png"},
+        {"GetIconByCardIDandStar(13001001, 2)", ""}, // appearance 202 has no record
+        // a talent's skill template through category and trend; a trend without a talent is none
+        {"GetCardGenerateTalentIDEx(14001001, 1, 1, 101)", "61"},
+        {"GetCardGenerateTalentIDEx(14001001, 1, 2, 201)", "62"},
+        {"GetCardGenerateTalentIDEx(14001001, 1, 1, 102)", "-1"},
+        {"GetCardGenerateTalentIDEx(14001001, 1, 3, 101)", "-1"},
+        {"GetCardGenerateTalentIDEx(14001001, 2, 1, 101)", "-1"},
+        {"GetCardGenerateTalentIDEx(10000000, 1, 1, 101)", "-1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, eval(card, "tostring(" + std::string(c.call) + ")")) << c.call;
+    EXPECT_TRUE(errors.empty());
 }
