@@ -1,18 +1,25 @@
-# User entry points. Every target installs the dependencies first.
+# User entry points. Every target installs the dependencies its command needs
+# first. Each step prints one line with its wall time; its output shows only
+# when it fails, or always with VERBOSE=1.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
+VERBOSE ?= 0
+MAKEFLAGS += --no-print-directory
+STEP = VERBOSE=$(VERBOSE) bash scripts/step
+# The packages of the commands asked for (build and run need the fewest).
+DEPS_FOR = $(or $(filter test bench fuzz run,$(MAKECMDGOALS)),build)
 
 .PHONY: deps configure build test bench run fuzz clean
 
 deps:
-	@bash scripts/install-deps
+	@$(STEP) "install-deps $(DEPS_FOR)" bash scripts/install-deps $(DEPS_FOR)
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@$(STEP) configure cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@$(STEP) "build ($(JOBS) jobs)" cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -22,15 +29,15 @@ test: build
 BENCH_BUILD ?= build-release
 BENCH_FLAGS ?=
 bench: deps
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKELM_BUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@$(STEP) "configure (Release)" cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKELM_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	@$(STEP) "build (Release, $(JOBS) jobs)" cmake --build $(BENCH_BUILD) -j $(JOBS) -- --no-print-directory
 	@bash scripts/run-bench $(BENCH_BUILD) $(BENCH_FLAGS)
 
 fuzz: deps
 	@FUZZ_SECONDS=$${FUZZ_SECONDS:-60} bash scripts/fuzz
 
 run: build
-	@bash scripts/run-demo $(BUILD)
+	@VERBOSE=$(VERBOSE) bash scripts/run-demo $(BUILD)
 
 clean:
 	@rm -rf $(BUILD)

@@ -3,7 +3,6 @@ pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1-c++)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
-pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
@@ -17,18 +16,13 @@ endif()
 find_package(JNI QUIET)
 find_package(Java QUIET COMPONENTS Development)
 
-find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
-find_library(TINYXML_LIBRARY tinyxml REQUIRED)
-add_library(kelm_tinyxml INTERFACE)
-target_include_directories(kelm_tinyxml INTERFACE ${TINYXML_INCLUDE_DIR})
-target_link_libraries(kelm_tinyxml INTERFACE ${TINYXML_LIBRARY})
-target_compile_definitions(kelm_tinyxml INTERFACE TIXML_USE_STL)
+find_package(tinyxml2 CONFIG REQUIRED)
 
 # Everything the library links against, in one place.
 add_library(kelm_deps INTERFACE)
 target_link_libraries(kelm_deps INTERFACE
-  PkgConfig::LUA PkgConfig::CURL PkgConfig::MINIZIP PkgConfig::HIREDIS PkgConfig::PNG
-  OpenSSL::Crypto ZLIB::ZLIB kelm_tinyxml Threads::Threads ${CMAKE_DL_LIBS})
+  PkgConfig::LUA PkgConfig::CURL PkgConfig::MINIZIP PkgConfig::HIREDIS
+  OpenSSL::Crypto ZLIB::ZLIB tinyxml2::tinyxml2 Threads::Threads ${CMAKE_DL_LIBS})
 target_include_directories(kelm_deps INTERFACE
   ${CMAKE_SOURCE_DIR}/Classes/code ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
 if(JNI_FOUND)

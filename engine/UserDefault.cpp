@@ -3,11 +3,11 @@
 #include "engine/UserDefault.h"
 
 #include <fcntl.h>
-#include <tinyxml.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "engine/EngineLog.h"
@@ -19,6 +19,27 @@ namespace {
 std::mutex g_instanceMutex;
 UserDefault* g_instance = nullptr;
 constexpr const char* kRoot = "userDefaultRoot";
+
+// An attribute value's text: the markup characters as entities, control bytes
+// as character references, every other byte as it is.
+void appendAttributeText(std::string& out, const std::string& value) {
+    for (unsigned char c : value) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            if (c < 0x20) {
+                char ref[8];
+                std::snprintf(ref, sizeof ref, "&#x%02X;", c);
+                out += ref;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+}
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -38,15 +59,15 @@ std::string UserDefault::getXMLFilePath() { return FileUtils::getInstance()->get
 UserDefault::UserDefault() : m_path(getXMLFilePath()) { load(); }
 
 void UserDefault::load() {
-    TiXmlDocument doc;
+    XmlDocument doc;
     if (!loadXmlFile(doc, m_path)) return;  // no file yet: empty store
-    TiXmlElement* root = doc.RootElement();
-    if (!root || root->ValueStr() != kRoot) {
+    const tinyxml2::XMLElement* root = doc.RootElement();
+    if (!root || std::strcmp(root->Name(), kRoot) != 0) {
         engineLog("UserDefault: %s has no %s element; starting empty", m_path.c_str(), kRoot);
         return;
     }
     // <entry key="..." value="..."/>: keys are any text, not XML names.
-    for (TiXmlElement* e = root->FirstChildElement("entry"); e; e = e->NextSiblingElement("entry")) {
+    for (const tinyxml2::XMLElement* e = root->FirstChildElement("entry"); e; e = e->NextSiblingElement("entry")) {
         const char* key = e->Attribute("key");
         const char* value = e->Attribute("value");
         if (key) m_values[key] = value ? value : "";
@@ -54,19 +75,21 @@ void UserDefault::load() {
 }
 
 bool UserDefault::save() {
-    TiXmlDocument doc;
-    doc.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", ""));
-    auto* root = new TiXmlElement(kRoot);
-    doc.LinkEndChild(root);
+    // Written by hand rather than through the parser's printer, which leaves
+    // control bytes raw: a raw carriage return would read back as a line feed.
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<";
+    text += kRoot;
+    text += ">\n";
     for (const auto& kv : m_values) {
-        auto* e = new TiXmlElement("entry");
-        e->SetAttribute("key", kv.first);
-        e->SetAttribute("value", kv.second);  // attributes keep whitespace and control bytes
-        root->LinkEndChild(e);
+        text += "    <entry key=\"";
+        appendAttributeText(text, kv.first);
+        text += "\" value=\"";
+        appendAttributeText(text, kv.second);  // attributes keep whitespace and control bytes
+        text += "\" />\n";
     }
-    TiXmlPrinter printer;
-    doc.Accept(&printer);
-    const std::string& text = printer.Str();
+    text += "</";
+    text += kRoot;
+    text += ">\n";
     // Write a sibling file and rename it over, so a crash never leaves half a file.
     std::string tmp = m_path + ".tmp";
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -2,7 +2,7 @@
 // loop over the same number of sprites; addData of a large skeleton file,
 // beside TinyXML parsing the same text alone.
 #include <benchmark/benchmark.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <cmath>
 #include <string>
@@ -134,8 +134,8 @@ BENCHMARK(BM_AddDataLargeSkeleton)->Unit(benchmark::kMillisecond);
 void BM_TinyXmlParseLargeSkeleton(benchmark::State& state)
 {
     for (auto _ : state) {
-        TiXmlDocument doc;
-        doc.Parse(largeSkeleton().c_str(), nullptr, TIXML_ENCODING_UTF8);
+        tinyxml2::XMLDocument doc(true, tinyxml2::COLLAPSE_WHITESPACE);
+        doc.Parse(largeSkeleton().data(), largeSkeleton().size());
         benchmark::DoNotOptimize(doc.FirstChildElement());
     }
     state.SetBytesProcessed(state.iterations() * (int64_t)largeSkeleton().size());

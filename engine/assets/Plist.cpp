@@ -2,8 +2,6 @@
 // size and rectangle texts.
 #include "engine/assets/Plist.h"
 
-#include <tinyxml.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,16 +15,16 @@ namespace {
 const PlistValue kEmpty;
 constexpr int kMaxDepth = 64;  // nesting beyond this is refused, not recursed into
 
-bool parseNode(const TiXmlElement* e, PlistValue& out, std::string& err, int depth);
+bool parseNode(const tinyxml2::XMLElement* e, PlistValue& out, std::string& err, int depth);
 
-bool parseDict(const TiXmlElement* e, PlistValue& out, std::string& err, int depth) {
+bool parseDict(const tinyxml2::XMLElement* e, PlistValue& out, std::string& err, int depth) {
     out.type = PlistValue::DICT;
-    for (const TiXmlElement* k = e->FirstChildElement(); k; k = k->NextSiblingElement()) {
-        if (k->ValueStr() != "key") {
+    for (const tinyxml2::XMLElement* k = e->FirstChildElement(); k; k = k->NextSiblingElement()) {
+        if (std::strcmp(k->Name(), "key") != 0) {
             err = "plist: dict entry without a key";
             return false;
         }
-        const TiXmlElement* v = k->NextSiblingElement();
+        const tinyxml2::XMLElement* v = k->NextSiblingElement();
         if (!v) {
             err = "plist: key without a value";
             return false;
@@ -41,17 +39,17 @@ bool parseDict(const TiXmlElement* e, PlistValue& out, std::string& err, int dep
     return true;
 }
 
-bool parseNode(const TiXmlElement* e, PlistValue& out, std::string& err, int depth) {
+bool parseNode(const tinyxml2::XMLElement* e, PlistValue& out, std::string& err, int depth) {
     if (depth > kMaxDepth) {
         err = "plist: nesting too deep";
         return false;
     }
-    const std::string& tag = e->ValueStr();
+    const std::string tag = e->Name();
     const char* text = e->GetText();
     if (tag == "dict") return parseDict(e, out, err, depth);
     if (tag == "array") {
         out.type = PlistValue::ARRAY;
-        for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
             PlistValue v;
             if (!parseNode(c, v, err, depth + 1)) return false;
             out.array.push_back(std::move(v));
@@ -153,17 +151,17 @@ Rect rectFromString(const std::string& s) {
 
 bool parsePlist(const std::string& xml, PlistValue& out, std::string& error) {
     out = PlistValue();
-    TiXmlDocument doc;
+    XmlDocument doc;
     if (!parseXmlText(doc, xml)) {
-        error = std::string("plist: ") + doc.ErrorDesc();
+        error = "plist: " + xmlErrorText(doc);
         return false;
     }
-    const TiXmlElement* root = doc.RootElement();
+    const tinyxml2::XMLElement* root = doc.RootElement();
     if (!root) {
         error = "plist: empty document";
         return false;
     }
-    if (root->ValueStr() == "plist") root = root->FirstChildElement();
+    if (std::strcmp(root->Name(), "plist") == 0) root = root->FirstChildElement();
     if (!root) {
         error = "plist: no content";
         return false;

@@ -1,4 +1,4 @@
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <limits>
 #include <random>
@@ -291,21 +291,21 @@ TEST_F(AssetsTest, EveryAtlasFormatGivesTheSameFrame) {
 }
 
 // A text that ends inside a UTF-8 sequence once made the XML reader step past its end
-// (seen by the sanitizers); every XML reader goes through the padded parse.
+// (seen by the sanitizers); every XML reader goes through the one length-bounded parse.
 TEST_F(AssetsTest, XmlEndingInsideAUtf8SequenceStaysInBounds) {
     const std::string cuts[] = {"<plist><dict><key>\xe3", "<a>\xf0", "<a b=\"\xe3", "\xef"};
     for (const std::string& text : cuts) {
         PlistValue v;
         std::string err;
         EXPECT_FALSE(parsePlist(text, v, err)) << text;
-        TiXmlDocument doc;
+        engine::XmlDocument doc;
         EXPECT_FALSE(parseXmlText(doc, text)) << text;
     }
-    TiXmlDocument doc;
+    engine::XmlDocument doc;
     EXPECT_TRUE(parseXmlText(doc, "<a>caf\xc3\xa9</a>"));
     EXPECT_STREQ(doc.RootElement()->GetText(), "caf\xc3\xa9");
     tmp.write("cut.xml", "<userDefaultRoot><entry key=\"k\" value=\"\xe3");
-    TiXmlDocument fromFile;
+    engine::XmlDocument fromFile;
     EXPECT_FALSE(loadXmlFile(fromFile, tmp.path() + "cut.xml"));
     EXPECT_FALSE(loadXmlFile(fromFile, tmp.path() + "missing.xml"));
 }

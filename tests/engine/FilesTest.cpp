@@ -74,6 +74,7 @@ TEST_F(FilesTest, UserDefaultsSurviveAProcessRestart) {
         ud->setIntegerForKey("count", -42);
         ud->setStringForKey("patch-current-version", "1.0.7");
         ud->setStringForKey("odd key <&>", "  two  spaces\nand a line ");
+        ud->setStringForKey("controls\"", "a\r\nb\rc\td\x01'\xc3\xa9");
         ud->flush();
         _exit(0);
     }
@@ -86,6 +87,7 @@ TEST_F(FilesTest, UserDefaultsSurviveAProcessRestart) {
     EXPECT_EQ(ud->getIntegerForKey("count"), -42);
     EXPECT_EQ(ud->getStringForKey("patch-current-version"), "1.0.7");
     EXPECT_EQ(ud->getStringForKey("odd key <&>"), "  two  spaces\nand a line ");
+    EXPECT_EQ(ud->getStringForKey("controls\""), "a\r\nb\rc\td\x01'\xc3\xa9");
     EXPECT_EQ(ud->getStringForKey("missing", "dflt"), "dflt");
     UserDefault::purgeSharedUserDefault();
 }

@@ -2,38 +2,36 @@
 // once per file from XML.
 #include "armature/ConnectionData.h"
 
-#include <tinyxml.h>
-
 #include "engine/EngineLog.h"
 #include "engine/FileUtils.h"
 #include "engine/assets/XmlText.h"
 
 namespace {
 
-const char* attr(const TiXmlElement* e, const char* name)
+const char* attr(const tinyxml2::XMLElement* e, const char* name)
 {
     const char* v = e->Attribute(name);
     return v ? v : "";
 }
 
 // An absent attribute leaves the value as it is.
-void queryFloat(const TiXmlElement* e, const char* name, float& out)
+void queryFloat(const tinyxml2::XMLElement* e, const char* name, float& out)
 {
     float v = 0;
-    if (e->QueryFloatAttribute(name, &v) == TIXML_SUCCESS)
+    if (e->QueryFloatAttribute(name, &v) == tinyxml2::XML_SUCCESS)
         out = v;
 }
 
-bool queryInt(const TiXmlElement* e, const char* name, int& out)
+bool queryInt(const tinyxml2::XMLElement* e, const char* name, int& out)
 {
     int v = 0;
-    if (e->QueryIntAttribute(name, &v) != TIXML_SUCCESS)
+    if (e->QueryIntAttribute(name, &v) != tinyxml2::XML_SUCCESS)
         return false;
     out = v;
     return true;
 }
 
-FrameNode readKeyFrame(const TiXmlElement* f)
+FrameNode readKeyFrame(const tinyxml2::XMLElement* f)
 {
     FrameNode node;
     queryFloat(f, "rotation", node.rotation);
@@ -45,17 +43,17 @@ FrameNode readKeyFrame(const TiXmlElement* f)
     queryFloat(f, "cX", node.scaleX);
     queryFloat(f, "cY", node.scaleY);
     float kx = 0;
-    if (f->QueryFloatAttribute("kX", &kx) == TIXML_SUCCESS) {
+    if (f->QueryFloatAttribute("kX", &kx) == tinyxml2::XML_SUCCESS) {
         node.skewX = kx;
         node.rotation = kx;
     }
     queryFloat(f, "kY", node.skewY);
     queryInt(f, "dr", node.frame);
     float alpha = 0;
-    if (f->QueryFloatAttribute("alpha", &alpha) == TIXML_SUCCESS)
+    if (f->QueryFloatAttribute("alpha", &alpha) == tinyxml2::XML_SUCCESS)
         node.alpha = alpha * 255.0f;
     float hide = 0;
-    if (f->QueryFloatAttribute("hide", &hide) == TIXML_SUCCESS && hide > 0)
+    if (f->QueryFloatAttribute("hide", &hide) == tinyxml2::XML_SUCCESS && hide > 0)
         node.visible = false;
     return node;
 }
@@ -80,30 +78,30 @@ void ConnectionData::addDataFromText(const std::string& path, const std::string&
 {
     if (m_loaded.count(path))
         return;
-    TiXmlDocument doc;
+    engine::XmlDocument doc;
     if (!engine::parseXmlText(doc, text)) {
-        engine::MessageBox::show("Target \"" + path + "\" :" + doc.ErrorDesc(), "Con_DocError");
+        engine::MessageBox::show("Target \"" + path + "\" :" + engine::xmlErrorText(doc), "Con_DocError");
         return;
     }
-    const TiXmlElement* root = doc.FirstChildElement();
+    const tinyxml2::XMLElement* root = doc.FirstChildElement();
     if (root == nullptr) {
         engine::engineAssert(false, "XML error  or  XML is empty.");
         engine::MessageBox::show("Target Error Or Empty:" + path, "Con_AddData");
         return;
     }
     // A section the file lacks is skipped.
-    if (const TiXmlElement* atlas = root->FirstChildElement("TextureAtlas"))
+    if (const tinyxml2::XMLElement* atlas = root->FirstChildElement("TextureAtlas"))
         readTextureAtlas(atlas);
-    if (const TiXmlElement* armatures = root->FirstChildElement("armatures"))
+    if (const tinyxml2::XMLElement* armatures = root->FirstChildElement("armatures"))
         readArmatures(armatures);
-    if (const TiXmlElement* animations = root->FirstChildElement("animations"))
+    if (const tinyxml2::XMLElement* animations = root->FirstChildElement("animations"))
         readAnimations(animations);
     m_loaded.insert(path);
 }
 
-void ConnectionData::readTextureAtlas(const TiXmlElement* atlas)
+void ConnectionData::readTextureAtlas(const tinyxml2::XMLElement* atlas)
 {
-    for (const TiXmlElement* e = atlas->FirstChildElement("SubTexture"); e; e = e->NextSiblingElement("SubTexture")) {
+    for (const tinyxml2::XMLElement* e = atlas->FirstChildElement("SubTexture"); e; e = e->NextSiblingElement("SubTexture")) {
         TextureData t;
         t.name = attr(e, "name");
         queryFloat(e, "pX", t.pX);
@@ -114,11 +112,11 @@ void ConnectionData::readTextureAtlas(const TiXmlElement* atlas)
     }
 }
 
-void ConnectionData::readArmatures(const TiXmlElement* armatures)
+void ConnectionData::readArmatures(const tinyxml2::XMLElement* armatures)
 {
-    for (const TiXmlElement* a = armatures->FirstChildElement("armature"); a; a = a->NextSiblingElement("armature")) {
+    for (const tinyxml2::XMLElement* a = armatures->FirstChildElement("armature"); a; a = a->NextSiblingElement("armature")) {
         auto bones = std::make_shared<SkeletonData>();
-        for (const TiXmlElement* b = a->FirstChildElement("b"); b; b = b->NextSiblingElement("b")) {
+        for (const tinyxml2::XMLElement* b = a->FirstChildElement("b"); b; b = b->NextSiblingElement("b")) {
             ArmatureData d;
             d.name = attr(b, "name");
             d.textureName = attr(b, "bi");
@@ -127,7 +125,7 @@ void ConnectionData::readArmatures(const TiXmlElement* armatures)
             queryFloat(b, "y", d.y);
             d.y = -d.y;
             float kx = 0;
-            if (b->QueryFloatAttribute("kX", &kx) == TIXML_SUCCESS) {
+            if (b->QueryFloatAttribute("kX", &kx) == tinyxml2::XML_SUCCESS) {
                 d.skewX = kx;
                 d.rotation = kx;
             }
@@ -151,9 +149,9 @@ void ConnectionData::readArmatures(const TiXmlElement* armatures)
     }
 }
 
-void ConnectionData::readAnimations(const TiXmlElement* animations)
+void ConnectionData::readAnimations(const tinyxml2::XMLElement* animations)
 {
-    for (const TiXmlElement* a = animations->FirstChildElement("animation"); a;
+    for (const tinyxml2::XMLElement* a = animations->FirstChildElement("animation"); a;
          a = a->NextSiblingElement("animation")) {
         std::string name = attr(a, "name");
         if (m_animations.count(name)) {
@@ -161,13 +159,13 @@ void ConnectionData::readAnimations(const TiXmlElement* animations)
             return;
         }
         auto data = std::make_shared<ArmatureAniData>();
-        for (const TiXmlElement* mov = a->FirstChildElement("mov"); mov; mov = mov->NextSiblingElement("mov"))
+        for (const tinyxml2::XMLElement* mov = a->FirstChildElement("mov"); mov; mov = mov->NextSiblingElement("mov"))
             data->addAnimation(attr(mov, "name"), readMovement(mov));
         m_animations[name] = data;
     }
 }
 
-std::shared_ptr<BoneAniData> ConnectionData::readMovement(const TiXmlElement* mov)
+std::shared_ptr<BoneAniData> ConnectionData::readMovement(const tinyxml2::XMLElement* mov)
 {
     auto movement = std::make_shared<BoneAniData>();
     int value = 0;
@@ -186,7 +184,7 @@ std::shared_ptr<BoneAniData> ConnectionData::readMovement(const TiXmlElement* mo
     float easing = 0;
     queryFloat(mov, "twE", easing);
     movement->setTweenEasing(easing);
-    for (const TiXmlElement* b = mov->FirstChildElement("b"); b; b = b->NextSiblingElement("b")) {
+    for (const tinyxml2::XMLElement* b = mov->FirstChildElement("b"); b; b = b->NextSiblingElement("b")) {
         std::string bone = attr(b, "name");
         if (movement->hasAnimation(bone))
             continue;
@@ -194,7 +192,7 @@ std::shared_ptr<BoneAniData> ConnectionData::readMovement(const TiXmlElement* mo
         queryFloat(b, "sc", scale);
         queryFloat(b, "dl", delay);
         auto list = FrameNodeList::create(delay, scale);
-        for (const TiXmlElement* f = b->FirstChildElement("f"); f; f = f->NextSiblingElement("f"))
+        for (const tinyxml2::XMLElement* f = b->FirstChildElement("f"); f; f = f->NextSiblingElement("f"))
             list->addFrame(readKeyFrame(f));
         movement->addAnimation(list, bone);
     }

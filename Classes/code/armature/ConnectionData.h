@@ -8,7 +8,9 @@
 
 #include "armature/ArmatureData.h"
 
-class TiXmlElement;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 class ConnectionData {
 public:
@@ -32,10 +34,10 @@ public:
 
 private:
     ConnectionData() = default;
-    void readTextureAtlas(const TiXmlElement* atlas);
-    void readArmatures(const TiXmlElement* armatures);
-    void readAnimations(const TiXmlElement* animations);
-    std::shared_ptr<BoneAniData> readMovement(const TiXmlElement* mov);
+    void readTextureAtlas(const tinyxml2::XMLElement* atlas);
+    void readArmatures(const tinyxml2::XMLElement* armatures);
+    void readAnimations(const tinyxml2::XMLElement* animations);
+    std::shared_ptr<BoneAniData> readMovement(const tinyxml2::XMLElement* mov);
 
     std::map<std::string, std::shared_ptr<const SkeletonData>> m_armatures;
     std::map<std::string, std::shared_ptr<ArmatureAniData>> m_animations;

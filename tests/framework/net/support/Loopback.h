@@ -173,6 +173,8 @@ inline bool pumpUntil(const std::function<void()>& step, const std::function<boo
 struct QuietLog {
     std::string dir;
     bool echoBefore = Tarvik::Log::instance().isEcho();
+    // Put back before the folder goes, or the next line logged would make it again.
+    std::string pathBefore = Tarvik::Log::instance().getFileAbsolutePath();
     QuietLog() {
         char tmpl[] = "/tmp/kelm-net-log-XXXXXX";
         dir = ::mkdtemp(tmpl);
@@ -181,6 +183,7 @@ struct QuietLog {
     }
     ~QuietLog() {
         Tarvik::Log::instance().setEcho(echoBefore);
+        Tarvik::Log::instance().setFileAbsolutePath(pathBefore);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
