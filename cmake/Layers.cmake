@@ -1,11 +1,12 @@
-# One OBJECT library per layer, built only when its folders have sources.
+# One OBJECT library per layer, built only when its folders have sources
+# (EXCLUDE: a regex of sources left out).
 # A layer may span several folders (DIR a b ...); each folder gets its own test
 # binary from tests/<folder name>/, linking the layer's objects and those of
 # every layer below it.
 set(KELM_LAYERS "")
 
 function(kelm_layer name)
-  cmake_parse_arguments(L "" "" "DIR;DEPS" ${ARGN})
+  cmake_parse_arguments(L "" "EXCLUDE" "DIR;DEPS" ${ARGN})
   set(srcs "")
   set(testdirs "")
   foreach(d ${L_DIR})
@@ -16,6 +17,9 @@ function(kelm_layer name)
     list(APPEND testdirs ${folder})
     set(KELM_FOLDER_LAYER_${folder} ${name} CACHE INTERNAL "")
   endforeach()
+  if(L_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${L_EXCLUDE}")
+  endif()
   if(NOT srcs)
     return()
   endif()
@@ -72,6 +76,9 @@ endfunction()
 # The test binary <folder>_tests from tests/<folder>/, over the objects of layer l.
 function(kelm_folder_tests l t)
   file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${t}/*.cpp)
+  if(KELM_TESTS_EXCLUDE)
+    list(FILTER tsrcs EXCLUDE REGEX "${KELM_TESTS_EXCLUDE}")
+  endif()
   if(NOT tsrcs)
     return()
   endif()
