@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <fcntl.h>
 #include <netinet/tcp.h>
 
@@ -229,13 +230,17 @@ TEST_F(SessionBankTest, BindFailureIsReported) {
     EchoBank other;
     other.setListenAddress("127.0.0.1", bank.getListenPort());
     other.setMaxSessions(1);
+    const std::string line = "[INFO] bind error(127.0.0.1:" + std::to_string(bank.getListenPort()) + ")";
     // An INFO line of the framework log, never echoed to the console.
     Tarvik::Log::instance().setEcho(true);
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(other.start(), BANK_BIND_FAILED);
     const std::string echoed = ::testing::internal::GetCapturedStdout();
+    // The console line names bind's own cause, not whatever errno the log left.
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(line.substr(7) + ": Address already in use"),
+              std::string::npos);
     Tarvik::Log::instance().setEcho(false);
-    const std::string line = "[INFO] bind error(127.0.0.1:" + std::to_string(bank.getListenPort()) + ")";
     EXPECT_EQ(echoed.find("bind error"), std::string::npos) << echoed;
     std::string logged;
     for (const auto& f : std::filesystem::recursive_directory_iterator(log.dir)) {
@@ -247,7 +252,11 @@ TEST_F(SessionBankTest, BindFailureIsReported) {
     EXPECT_EQ(logged.rfind("_Undefined_Implement_", 0), 0u) << logged;
     EchoBank bad;
     bad.setListenAddress("not-an-address", 0);
+    errno = 0;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(bad.start(), BANK_BIND_FAILED);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("bind error(not-an-address:0): not a numeric address"),
+              std::string::npos);
 }
 
 } // namespace
