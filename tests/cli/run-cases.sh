@@ -27,7 +27,9 @@
 #
 # Helper for COMMAND: signal_when PATTERN SIGNAL CMD... starts CMD, sends it
 # SIGNAL once a line of its stdout matches PATTERN (stdout goes on to this
-# case's stdout), and returns CMD's status.
+# case's stdout), and returns CMD's status. CMD runs in the background of a
+# non-interactive shell, so it starts with SIGINT ignored unless it installs a
+# handler of its own (as a program that stops on Ctrl-C does).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 filter=${1:-}
