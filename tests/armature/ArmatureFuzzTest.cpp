@@ -10,7 +10,9 @@ namespace {
 
 std::string mutate(const std::string& text, std::mt19937& rng)
 {
-    std::string s = text.substr(0, rng() % (text.size() + 1));
+    // Half the files are cut short (the XML reader refuses a document whose
+    // elements are left open), half keep their end and differ by edits alone.
+    std::string s = rng() % 2 ? text : text.substr(0, rng() % (text.size() + 1));
     const char* noise[] = {"<", ">", "\"", "=", "-1", "999999999", "nan", "1e39", "0", "/>", "<f dr=\"0\"/>", " "};
     int edits = rng() % 6;
     for (int i = 0; i < edits && !s.empty(); ++i) {
@@ -53,8 +55,10 @@ TEST_F(ArmatureTest, RandomSkeletonFilesOnlyFailAsReported)
             a->removeFromParent();
             engine::AutoreleasePool::instance().drain();
         }
-        // Making and playing an armature from whatever was read reports nothing by box.
-        EXPECT_TRUE(engine::MessageBox::shown().empty()) << round;
+        // Making and playing an armature from whatever was read shows no box but
+        // the one for a bone whose picture is missing (an edited bi attribute).
+        for (const engine::MessageBoxRecord& box : engine::MessageBox::shown())
+            EXPECT_EQ(box.text.rfind("Invalid spriteFrameName: ", 0), 0u) << round << ": " << box.title << " " << box.text;
     }
     // The mutations reach both outcomes, so both branches above were checked.
     EXPECT_GT(refused, 0);

@@ -111,6 +111,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gateway-sim: cannot listen on %s (code %d)\n", listen.c_str(), code);
         return 1;
     }
+    // Stopping by signal works from the moment a caller can know the port.
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
     // The port file is complete before the line that tells a waiting caller to read it.
     if (!portFile.empty()) {
         std::string tmp = portFile + ".tmp";
@@ -120,12 +126,6 @@ int main(int argc, char** argv) {
     std::printf("gateway-sim listening on %s:%d (%zu scenario rules)\n", address.c_str(), int(sim.getListenPort()),
                 sim.scenario().ruleCount());
     std::fflush(stdout);
-
-    struct sigaction sa {};
-    sa.sa_handler = onStopSignal;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    signal(SIGPIPE, SIG_IGN);
 
     while (!g_stop) {
         waitForSockets(sim, 50);
