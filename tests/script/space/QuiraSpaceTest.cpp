@@ -374,4 +374,44 @@ TEST_F(ScriptTest, LuaValueReadersAndReturners)
     EXPECT_EQ(lua_tonumber(L, top + 3), -4);
     EXPECT_TRUE(lua_isboolean(L, top + 4) && !lua_toboolean(L, top + 4));
     lua_settop(L, top);
+
+// A native global is made when a script first reads it; to scripts it is a
+// global like any other: the same value on every read, and the script's to
+// replace or remove, before or after that first read.
+TEST_F(ScriptTest, NativeGlobalsBehaveAsPlainGlobals)
+{
+    static const lua_CFunction seven = [](lua_State* L) -> int {
+        lua_pushnumber(L, 7);
+        return 1;
+    };
+    for (const char* name : {"lazyA", "lazyB", "lazyC", "lazyD"})
+        QuiraFunctionRegistry::instance().add(10, nullptr, name, seven);
+    QuiraSpace* s = space(R"(
+function main()
+  a1 = lazyA()
+  same = (lazyA == lazyA) and 1 or 0
+  lazyB = 5                      -- assigned before any read
+  b = lazyB
+  lazyC = nil                    -- removed before any read
+  c = (lazyC == nil) and 1 or 0
+  local keep = lazyD
+  lazyD = nil                    -- removed after a read
+  d = (lazyD == nil and keep() == 7) and 1 or 0
+  missing = (notRegistered == nil and _G[1] == nil) and 1 or 0
+end)", 10, "lazy");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(global(s, "a1"), 7);
+    EXPECT_EQ(global(s, "same"), 1);
+    EXPECT_EQ(global(s, "b"), 5);
+    EXPECT_EQ(global(s, "c"), 1);
+    EXPECT_EQ(global(s, "d"), 1);
+    EXPECT_EQ(global(s, "missing"), 1);
+    // Native code finds them by name as scripts do.
+    double v = 0;
+    EXPECT_EQ(s->runFunction("lazyA", 0, nullptr, &v), 0);
+    EXPECT_EQ(v, 7);
+    // Another space of the type has its own, untouched by the first's changes.
+    QuiraSpace* other = space("function main() b = lazyB() end", 10, "lazy2");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(global(other, "b"), 7);
 }

@@ -138,6 +138,36 @@ end)"));
     EXPECT_EQ(seen(s), "");
 }
 
+// The condition and action are the globals of their names when the event
+// comes, however often the trigger ran before, and in a reloaded space too.
+TEST_F(TriggerTest, ConditionAndActionAreLookedUpAtEveryEvent)
+{
+    const std::string script = withLog(trig("t") + R"(
+function main() TriggerRegisterEvLoadingBeginEvent("t", "e1") end)");
+    QuiraSpace* s = space(script);
+    ASSERT_NE(s, nullptr);
+    EvLoadingBeginMsg msg;
+    s->onMessage(&msg);
+    EXPECT_EQ(seen(s), "t");
+    s->runBuf("function t_Actions() note('second') end");
+    s->onMessage(&msg);
+    EXPECT_EQ(seen(s), "second");
+    s->runBuf("function t_Conditions() return false end");
+    s->onMessage(&msg);
+    EXPECT_EQ(seen(s), "");
+    s->runBuf("t_Conditions = nil");
+    errors.clear();
+    s->onMessage(&msg); // a missing condition is a Lua error: the actions run
+    EXPECT_EQ(seen(s), "second");
+
+    const QuiraSpaceHandle h = s->getHandle();
+    ASSERT_EQ(bank()->reloadSpace(h, dir.write("test.lua", script).c_str(), false), 0);
+    s = bank()->getLuaSpace(h);
+    ASSERT_NE(s, nullptr);
+    s->onMessage(&msg);
+    EXPECT_EQ(seen(s), "t");
+}
+
 TEST_F(TriggerTest, SwitchesDuringADispatch)
 {
     QuiraSpace* s = space(withLog(trig("b") + trig("c") + R"(

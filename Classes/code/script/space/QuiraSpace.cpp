@@ -69,10 +69,17 @@ QuiraFunctionRegistry& QuiraFunctionRegistry::instance()
 void QuiraFunctionRegistry::add(QUIRA_SPACETYPE type, const char* library, const char* luaName, lua_CFunction fn)
 {
     Entry& e = m_entries[type];
-    if (library == nullptr)
+    if (library == nullptr) {
         e.globals.emplace_back(luaName, fn);
-    else
+        e.globalByName[luaName] = fn;
+    } else
         e.libraries[library].emplace_back(luaName, fn);
+}
+
+lua_CFunction QuiraFunctionRegistry::Entry::findGlobal(const char* name) const
+{
+    auto it = globalByName.find(name);
+    return it == globalByName.end() ? nullptr : it->second;
 }
 
 const QuiraFunctionRegistry::Entry* QuiraFunctionRegistry::find(QUIRA_SPACETYPE type) const
@@ -134,6 +141,68 @@ int registerLibrary(lua_State* L)
 }
 } // namespace
 
+// A type's native globals are made in a space when a script first reads
+// them, so a space pays only for the functions its scripts use. The globals
+// table gets a metatable whose __index makes the closure of a registered name
+// and stores it as a plain global; from then on it is one like any other. A
+// name the script assigned (or removed) before reading it, or removed after,
+// is the script's: it is never made again. Both tables live as upvalues.
+namespace {
+
+// Upvalues of both metamethods: 1 the type's registry entry (light user
+// data), 2 the names already made or assigned by the script.
+int lazyGlobalIndex(lua_State* L)
+{
+    if (lua_type(L, 2) != LUA_TSTRING)
+        return 0;
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(2));
+    const bool settled = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (settled)
+        return 0;
+    const auto* entry = static_cast<const QuiraFunctionRegistry::Entry*>(lua_touserdata(L, lua_upvalueindex(1)));
+    lua_CFunction fn = entry->findGlobal(lua_tostring(L, 2));
+    if (fn == nullptr)
+        return 0;
+    lua_pushvalue(L, 2);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, lua_upvalueindex(2));
+    lua_pushcclosure(L, fn, 0);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, 1);
+    return 1;
+}
+
+int lazyGlobalNewIndex(lua_State* L)
+{
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        lua_pushvalue(L, 2);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, lua_upvalueindex(2));
+    }
+    lua_settop(L, 3);
+    lua_rawset(L, 1);
+    return 0;
+}
+
+void installLazyGlobals(lua_State* L, const QuiraFunctionRegistry::Entry* entry)
+{
+    lua_newtable(L); // the metatable
+    lua_pushlightuserdata(L, const_cast<QuiraFunctionRegistry::Entry*>(entry));
+    lua_newtable(L); // names settled
+    lua_pushvalue(L, -2);
+    lua_pushvalue(L, -2);
+    lua_pushcclosure(L, &lazyGlobalIndex, 2);
+    lua_setfield(L, -4, "__index");
+    lua_pushcclosure(L, &lazyGlobalNewIndex, 2);
+    lua_setfield(L, -2, "__newindex");
+    lua_setmetatable(L, LUA_GLOBALSINDEX);
+}
+
+} // namespace
+
 void QuiraSpace::registerCFunction()
 {
     const QuiraFunctionRegistry::Entry* entry = QuiraFunctionRegistry::instance().find(m_type);
@@ -149,10 +218,8 @@ void QuiraSpace::registerCFunction()
         lua_pushlightuserdata(m_state, &args);
         lua_call(m_state, 1, 0);
     }
-    for (auto& f : entry->globals) {
-        lua_pushcclosure(m_state, f.second, 0);
-        lua_setglobal(m_state, f.first.c_str());
-    }
+    if (!entry->globals.empty())
+        installLazyGlobals(m_state, entry);
 }
 
 int QuiraSpace::initialEmptySpace(const QuiraFixedName& name, QUIRA_SPACETYPE type, QuiraContext* context)
@@ -164,6 +231,8 @@ int QuiraSpace::initialEmptySpace(const QuiraFixedName& name, QUIRA_SPACETYPE ty
     m_state = luaL_newstate();
     if (m_state == nullptr)
         return -1;
+    static uint64_t s_stateSerials = 0;
+    m_stateSerial = ++s_stateSerials;
     lua_setallocf(m_state, lua_getallocf(m_state, nullptr), this);
     luaL_openlibs(m_state);
     registerCFunction();
@@ -220,6 +289,7 @@ void QuiraSpace::clear()
         timers->delTimer(m_handle);
     lua_close(m_state);
     m_state = nullptr;
+    m_stateSerial = 0;
     m_currentTrigger = nullptr;
 }
 
@@ -261,11 +331,37 @@ int QuiraSpace::runBuf(const char* text, size_t length)
 template <class Push, class Take>
 int QuiraSpace::callFunction(const char* name, Push push, int nresults, Take take)
 {
+    return callFetched(name, [this, name] { lua_getglobal(m_state, name); }, push, nresults, take);
+}
+
+void QuiraSpace::pushFunction(QuiraFunctionName& name)
+{
+    lua_State* L = m_state;
+    if (name.m_ref == LUA_NOREF || name.m_stateSerial != m_stateSerial) {
+        lua_pushlstring(L, name.m_text.data(), name.m_text.size());
+        name.m_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+        name.m_stateSerial = m_stateSerial;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, name.m_ref);
+    lua_gettable(L, LUA_GLOBALSINDEX);
+}
+
+void QuiraSpace::forgetFunctionName(QuiraFunctionName& name)
+{
+    if (m_state != nullptr && name.m_ref != LUA_NOREF && name.m_stateSerial == m_stateSerial)
+        luaL_unref(m_state, LUA_REGISTRYINDEX, name.m_ref);
+    name.m_ref = LUA_NOREF;
+    name.m_stateSerial = 0;
+}
+
+template <class Fetch, class Push, class Take>
+int QuiraSpace::callFetched(const char* name, Fetch fetch, Push push, int nresults, Take take)
+{
     lua_State* L = m_state;
     if (L == nullptr)
         return 2;
     const int top = lua_gettop(L);
-    lua_getglobal(L, name);
+    fetch();
     if (push(L) < 0) {
         lua_settop(L, top);
         return 4;
@@ -394,6 +490,16 @@ int QuiraSpace::runFunction(const char* name, int argc, const QuiraVariant* args
 {
     return callFunction(name, PushVariants{argc, args}, 0, TakeNothing{});
 }
+int QuiraSpace::runFunction(QuiraFunctionName& name, int argc, const QuiraVariant* args)
+{
+    return callFetched(name.c_str(), [this, &name] { pushFunction(name); }, PushVariants{argc, args}, 0,
+                       TakeNothing{});
+}
+int QuiraSpace::runFunction(QuiraFunctionName& name, int argc, const QuiraVariant* args, bool* out)
+{
+    return callFetched(name.c_str(), [this, &name] { pushFunction(name); }, PushVariants{argc, args}, 1,
+                       TakeBool{name.c_str(), "function %s must return a boolean", out});
+}
 int QuiraSpace::runFunction(const char* name, int argc, const QuiraVariant* args, bool* out)
 {
     return callFunction(name, PushVariants{argc, args}, 1, TakeBool{name, "function %s must return a boolean", out});
@@ -449,8 +555,8 @@ void QuiraSpace::onMessage(QuiraMessage* message)
         return;
     m_savedContexts.push_back(m_context_map);
     if (!m_spareContexts.empty()) {
-        m_context_map = m_spareContexts.front();
-        m_spareContexts.pop_front();
+        m_context_map = m_spareContexts.back();
+        m_spareContexts.pop_back();
     } else {
         m_context_map = new ContextMap();
     }

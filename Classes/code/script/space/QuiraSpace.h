@@ -4,10 +4,12 @@
 #include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <lua.hpp>
 
+#include "script/space/QuiraFunctionName.h"
 #include "script/space/QuiraTypes.h"
 
 class QuiraTriggerBank;
@@ -101,6 +103,10 @@ public:
 
     // Named Lua functions with variants in.
     int runFunction(const char* name, int argc, const QuiraVariant* args);
+    int runFunction(QuiraFunctionName& name, int argc, const QuiraVariant* args);
+    int runFunction(QuiraFunctionName& name, int argc, const QuiraVariant* args, bool* out);
+    // Drops the registry reference the space keeps for the name, if any.
+    void forgetFunctionName(QuiraFunctionName& name);
     int runFunction(const char* name, int argc, const QuiraVariant* args, bool* out);
     int runFunction(const char* name, int argc, const QuiraVariant* args, double* out);
     int runFunction(const char* name, int argc, const QuiraVariant* args, char* out, size_t size);
@@ -163,9 +169,14 @@ private:
     void applyTracers();
     template <class Push, class Take>
     int callFunction(const char* name, Push push, int nresults, Take take);
+    template <class Fetch, class Push, class Take>
+    int callFetched(const char* name, Fetch fetch, Push push, int nresults, Take take);
+    void pushFunction(QuiraFunctionName& name);
 
     lua_State* m_state = nullptr;
-    std::list<ContextMap*> m_spareContexts;
+    // Tells the states this space has had apart (0: none now).
+    uint64_t m_stateSerial = 0;
+    std::vector<ContextMap*> m_spareContexts;
     ContextMap* m_context_map = nullptr;
     std::vector<ContextMap*> m_savedContexts;
     QuiraFixedName m_name;
@@ -191,6 +202,10 @@ public:
     struct Entry {
         std::map<std::string, FunctionList> libraries;
         FunctionList globals;
+        // The globals by name, the last registration of a name winning as it
+        // would when they are installed in order.
+        std::unordered_map<std::string, lua_CFunction> globalByName;
+        lua_CFunction findGlobal(const char* name) const;
     };
 
     // Created on first use; the runtime's own functions are registered then.

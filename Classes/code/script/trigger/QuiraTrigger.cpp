@@ -33,13 +33,26 @@ QuiraTrigger* QuiraEvent::getTrigger() const
 
 // ---- triggers ----
 
-QuiraTrigger::~QuiraTrigger() { delete m_stat; }
+QuiraTrigger::~QuiraTrigger()
+{
+    forgetFunctionNames();
+    delete m_stat;
+}
+
+void QuiraTrigger::forgetFunctionNames()
+{
+    if (QuiraSpace* space = getSelfSpace()) {
+        space->forgetFunctionName(m_conditionName);
+        space->forgetFunctionName(m_actionName);
+    }
+}
 
 void QuiraTrigger::setName(const QuiraFixedName& name)
 {
+    forgetFunctionNames();
     m_name = name;
-    m_conditionName = std::string(name.c_str()) + "_Conditions";
-    m_actionName = std::string(name.c_str()) + "_Actions";
+    m_conditionName.setText(std::string(name.c_str()) + "_Conditions");
+    m_actionName.setText(std::string(name.c_str()) + "_Actions");
 }
 
 QuiraSpace* QuiraTrigger::getSelfSpace() const
@@ -80,7 +93,7 @@ bool QuiraTrigger::checkCondition()
     if (space == nullptr)
         return false;
     bool result = false;
-    int code = space->runFunction(m_conditionName.c_str(), 0, nullptr, &result);
+    int code = space->runFunction(m_conditionName, 0, nullptr, &result);
     if (code == 0)
         return result;
     const QuiraSpaceHandle& h = space->getHandle();
@@ -97,7 +110,7 @@ void QuiraTrigger::directDoAction()
         return;
     QuiraTrigger* previous = space->getCurrentTrigger();
     space->setCurrentTrigger(this);
-    int code = space->runFunction(m_actionName.c_str(), 0, nullptr);
+    int code = space->runFunction(m_actionName, 0, nullptr);
     space->setCurrentTrigger(previous);
     if (code != 0) {
         const QuiraSpaceHandle& h = space->getHandle();

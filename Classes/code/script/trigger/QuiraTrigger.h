@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "script/space/QuiraFunctionName.h"
 #include "script/space/QuiraTypes.h"
 #include "script/trigger/Trigger.h"
 
@@ -92,8 +93,10 @@ public:
     uint8_t m_on = 0;
 
 private:
-    std::string m_conditionName;
-    std::string m_actionName;
+    void forgetFunctionNames();
+
+    QuiraFunctionName m_conditionName;
+    QuiraFunctionName m_actionName;
 };
 
 // The triggers and events of one space, by handle and by name.
