@@ -1,24 +1,45 @@
 // The session buffer's one allocation, its locked write and read regions, and growing it.
 #include "framework/net/DataBuffer.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
 #include <cstring>
 
 namespace Tarvik {
+
+namespace {
+
+// The storage is mapped, not taken from the heap: the kernel hands out zero
+// pages as they are first touched, so a buffer made at its full size costs
+// only the bytes that traffic has reached. (From the heap, a calloc of a
+// size that has been freed before is served zeroed by memset, touching it all.)
+uint8_t* mapStorage(uint32_t capacity)
+{
+    void* p = ::mmap(nullptr, size_t(capacity) + SESSION_BUFF_FRONT_ROOM + 1, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+}
+
+void unmapStorage(uint8_t* storage, uint32_t capacity)
+{
+    if (storage != nullptr) ::munmap(storage, size_t(capacity) + SESSION_BUFF_FRONT_ROOM + 1);
+}
+
+} // namespace
 
 DataBuffer::~DataBuffer() { freeBuffer(); }
 
 bool DataBuffer::createBuffer(uint32_t size) {
     freeBuffer();
     uint32_t cap = size < SESSION_BUFF_MIN_CAPACITY ? SESSION_BUFF_MIN_CAPACITY : size;
-    m_storage = static_cast<uint8_t*>(std::calloc(size_t(cap) + SESSION_BUFF_FRONT_ROOM + 1, 1));
+    m_storage = mapStorage(cap);
     if (!m_storage) return false;
     m_capacity = cap;
     return true;
 }
 
 void DataBuffer::freeBuffer() {
-    std::free(m_storage);
+    unmapStorage(m_storage, m_capacity);
     m_storage = nullptr;
     m_capacity = 0;
     m_readOffset = 0;
@@ -67,10 +88,10 @@ void DataBuffer::clear() {
 
 bool DataBuffer::resize(uint32_t newCapacity) {
     if (isLocked() || newCapacity < m_pending) return false;
-    auto* fresh = static_cast<uint8_t*>(std::calloc(size_t(newCapacity) + SESSION_BUFF_FRONT_ROOM + 1, 1));
+    uint8_t* fresh = mapStorage(newCapacity);
     if (!fresh) return false;
     if (m_storage && m_pending) std::memcpy(fresh + SESSION_BUFF_FRONT_ROOM, data(), m_pending);
-    std::free(m_storage);
+    unmapStorage(m_storage, m_capacity);
     m_storage = fresh;
     m_capacity = newCapacity;
     m_readOffset = 0;
