@@ -338,17 +338,35 @@ void Node::resumeSchedulerAndActions() {
 
 // --- drawing
 
+namespace {
+// How many children ahead a visit fetches.
+constexpr size_t kVisitPrefetch = 4;
+}  // namespace
+
 void Node::visit() {
     if (!m_visible) return;
     ++m_visitCount;
     if (g_visitRecorder) g_visitRecorder->recordVisit(this);
-    sortAllChildren();
+    if (m_reorderDirty) sortAllChildren();
     bool gridOn = m_grid && m_grid->isActive();
     if (gridOn) m_grid->beforeDraw();
+    // Children are scattered over the heap: fetching a few ahead hides the
+    // walk's memory latency. (The list is read afresh each step: a child's
+    // visit may change it.)
+    auto prefetchAhead = [this](size_t i) {
+        if (i + kVisitPrefetch < m_children.size()) __builtin_prefetch(m_children[i + kVisitPrefetch]);
+    };
+    for (size_t k = 0; k < kVisitPrefetch && k < m_children.size(); ++k) __builtin_prefetch(m_children[k]);
     size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->m_zOrder < 0; ++i) m_children[i]->visit();
+    for (; i < m_children.size() && m_children[i]->m_zOrder < 0; ++i) {
+        prefetchAhead(i);
+        m_children[i]->visit();
+    }
     draw();
-    for (; i < m_children.size(); ++i) m_children[i]->visit();
+    for (; i < m_children.size(); ++i) {
+        prefetchAhead(i);
+        m_children[i]->visit();
+    }
     if (gridOn) m_grid->afterDraw(this);
 }
 

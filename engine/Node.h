@@ -66,7 +66,8 @@ public:
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     virtual void reorderChild(Node* child, int zOrder);
-    // Stable sort by (z, order of arrival); run at visit time when marked dirty.
+    // Stable sort by (z, order of arrival); run at visit time when marked dirty
+    // (the visit tests the mark inline, so a clean node costs no call).
     virtual void sortAllChildren();
     bool isReorderChildDirty() const { return m_reorderDirty; }
 
@@ -208,11 +209,17 @@ protected:
     static Scheduler& scheduler();
     static ActionManager& actionManager();
 
+    // What a visit reads of every node comes first, in the object's first
+    // 64 bytes, so a frame's walk over the tree touches one line per node.
     std::vector<Node*> m_children;
-    Node* m_parent = nullptr;
+    GridBase* m_grid = nullptr;
     int m_zOrder = 0;
-    unsigned m_orderOfArrival = 0;
+    unsigned m_visitCount = 0;
     bool m_reorderDirty = false;
+    bool m_visible = true;
+    unsigned m_orderOfArrival = 0;
+
+    Node* m_parent = nullptr;
     int m_tag = -1;
     std::string m_name;
     void* m_userData = nullptr;
@@ -227,7 +234,6 @@ protected:
     float m_rotation = 0;
     float m_skewX = 0, m_skewY = 0;
     float m_vertexZ = 0;
-    bool m_visible = true;
 
     Color3B m_color, m_displayedColor;
     uint8_t m_opacity = 255, m_displayedOpacity = 255;
@@ -236,8 +242,6 @@ protected:
 
     bool m_running = false;
     GLProgram* m_shaderProgram = nullptr;
-    GridBase* m_grid = nullptr;
-    unsigned m_visitCount = 0;
     std::vector<std::function<void(Node*)>> m_destroyCallbacks;
 };
 

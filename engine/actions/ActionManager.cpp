@@ -40,6 +40,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::dropSlot(Action*& slot) {
     Action* a = slot;
     slot = nullptr;
+    m_dropped = true;
     if (a) a->release();
 }
 
@@ -115,6 +116,8 @@ void ActionManager::resumeTarget(const Node* target) {
 }
 
 void ActionManager::compact() {
+    if (!m_dropped) return;
+    m_dropped = false;
     for (auto& e : m_targets)
         e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
     bool dropped = false;

@@ -46,6 +46,8 @@ private:
     std::unordered_map<const Node*, TargetEntry*> m_index;
     std::unordered_set<const Node*> m_paused;  // also for targets without actions yet
     bool m_updating = false;
+    // Set when a slot was emptied, so a frame without removals skips the compaction.
+    bool m_dropped = false;
 };
 
 }  // namespace engine
