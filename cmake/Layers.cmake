@@ -62,6 +62,7 @@ function(kelm_shared_library)
   target_include_directories(kelm INTERFACE ${CMAKE_SOURCE_DIR}/include)
   set(map ${CMAKE_SOURCE_DIR}/cmake/libkelm.map)
   target_link_options(kelm PRIVATE -Wl,--version-script=${map} -Wl,-z,defs)
+  target_link_options(kelm PRIVATE $<$<CONFIG:Release>:-Wl,--gc-sections>)
   set_target_properties(kelm PROPERTIES LINK_DEPENDS ${map})
 endfunction()
 
