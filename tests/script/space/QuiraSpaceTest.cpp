@@ -374,6 +374,7 @@ TEST_F(ScriptTest, LuaValueReadersAndReturners)
     EXPECT_EQ(lua_tonumber(L, top + 3), -4);
     EXPECT_TRUE(lua_isboolean(L, top + 4) && !lua_toboolean(L, top + 4));
     lua_settop(L, top);
+}
 
 // A native global is made when a script first reads it; to scripts it is a
 // global like any other: the same value on every read, and the script's to
