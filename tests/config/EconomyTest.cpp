@@ -108,3 +108,25 @@ TEST_F(Economy, CraftIndexesFollowTheirTables)
     EXPECT_EQ(12, crafts->getCraftIdFromCapsule(5));
     EXPECT_EQ(-1, crafts->getCraftIdFromCapsule(6));
 }
+
+TEST_F(Economy, BuildingIndexFollowsAReloadOfEitherTable)
+{
+    writeTable<Config::BuildingTypeInfo>("BuildingTypeInfo.dat", {{1, 50}, {2, 60}});
+    // Written out of key order with a repeated key: the first record of key 12 is kept.
+    writeTable<Config::CraftInfo>("CraftInfo.dat", {craft(30, 1), craft(12, 1), craft(12, 2), craft(16, 2)});
+    types->initial();
+    crafts->initial();
+    EXPECT_EQ((std::vector<int>{12, 30}), crafts->getCraftIdFromBuildingId(50));
+    EXPECT_EQ((std::vector<int>{16}), crafts->getCraftIdFromBuildingId(60));
+
+    // Only the building types change: type 2 now leads to building 50, type 1 is gone.
+    writeTable<Config::BuildingTypeInfo>("BuildingTypeInfo.dat", {{2, 50}});
+    ASSERT_EQ(0, ReaderManager::instance().reloadOneDat("BuildingTypeInfo.dat"));
+    EXPECT_EQ((std::vector<int>{16}), crafts->getCraftIdFromBuildingId(50));
+    EXPECT_TRUE(crafts->getCraftIdFromBuildingId(60).empty());
+
+    // An emptied craft table leaves no stale list.
+    writeTable<Config::CraftInfo>("CraftInfo.dat", {});
+    ASSERT_EQ(0, ReaderManager::instance().reloadOneDat("CraftInfo.dat"));
+    EXPECT_TRUE(crafts->getCraftIdFromBuildingId(50).empty());
+}

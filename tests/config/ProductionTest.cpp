@@ -216,3 +216,32 @@ TEST_F(Production, CommodityIndexHoldsRulesAndFillsOnly)
     EXPECT_EQ(-1, commodities->getFromProduceLineId(500));
     EXPECT_EQ(3, commodities->getFromProduceLineId(600));
 }
+
+TEST_F(Production, DemandIndexFollowsTheDemandTableInRuleOrder)
+{
+    Config::DemandItem quest;
+    quest.kind = Config::DEMAND_ACHIEVEMENT;
+    quest.slot1 = 8;
+    quest.slot2 = 2;
+    quest.slot3 = 5;
+    writeDemands({{100, {craftDemand(5, 2), quest}}, {101, {craftDemand(4, 7), craftDemand(5, 3)}}});
+    // Group 999 does not exist; rule 30 names group 100 twice.
+    writeRules({rule(30, {}, {101, 999, 100, 100}), rule(10, {}, {100})});
+    auto entries = [](const std::vector<ProduceRuleInfoReader::DemandRef>& refs) {
+        std::vector<std::vector<uint32_t>> out;
+        for (const auto& r : refs) out.push_back({r.rule, r.min, r.max});
+        return out;
+    };
+    using Rows = std::vector<std::vector<uint32_t>>;
+    EXPECT_EQ((Rows{{10, 2, 99}, {30, 3, 99}, {30, 2, 99}, {30, 2, 99}}), entries(rules->craftDemands(5)));
+    EXPECT_EQ((Rows{{30, 7, 99}}), entries(rules->craftDemands(4)));
+    EXPECT_EQ((Rows{{10, 5, 0}, {30, 5, 0}, {30, 5, 0}}), entries(rules->achievementDemands({8, 2})));
+    EXPECT_TRUE(rules->craftDemands(6).empty());
+    EXPECT_TRUE(rules->achievementDemands({2, 8}).empty());
+
+    // The demand table loads after the rules: a reload of it alone is seen.
+    writeDemands({{100, {craftDemand(6, 1)}}});
+    EXPECT_TRUE(rules->craftDemands(5).empty());
+    EXPECT_TRUE(rules->achievementDemands({8, 2}).empty());
+    EXPECT_EQ((Rows{{10, 1, 99}, {30, 1, 99}, {30, 1, 99}}), entries(rules->craftDemands(6)));
+}

@@ -126,15 +126,19 @@ int CraftInfoReader::getCraftIdFromCapsule(int card) const
     return it == m_byCapsule.end() ? -1 : it->second;
 }
 
-std::vector<int> CraftInfoReader::getCraftIdFromBuildingId(int building) const
+const std::vector<int>& CraftInfoReader::getCraftIdFromBuildingId(int building) const
 {
-    std::vector<int> ids;
-    BuildingTypeInfoReader* types = Tarvik::Module<BuildingTypeInfoReader>::m_instance;
-    if (!types) return ids;
-    walkRegistered<CraftInfoReader>([&](const Config::CraftInfo& craft) {
-        auto type = types->getItem(craft.buildingType);
-        if (type && type->building == uint32_t(building)) ids.push_back(int(craft.id));
-        return false;
-    });
-    return ids;
+    static const std::vector<int> none;
+    if (m_byBuildingEpoch != Config::tableEpoch()) {
+        m_byBuilding.clear();
+        if (BuildingTypeInfoReader* types = Tarvik::Module<BuildingTypeInfoReader>::m_instance)
+            walkRegistered<CraftInfoReader>([&](const Config::CraftInfo& craft) {
+                if (const Config::BuildingTypeInfo* type = types->records().find(craft.buildingType))
+                    m_byBuilding[int32_t(type->building)].push_back(int(craft.id));
+                return false;
+            });
+        m_byBuildingEpoch = Config::tableEpoch();
+    }
+    auto it = m_byBuilding.find(int32_t(building));
+    return it == m_byBuilding.end() ? none : it->second;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -158,14 +159,19 @@ public:
     int initial() override;
     // From this object's capsule index; of several crafts naming the card, the largest id. -1 when none.
     int getCraftIdFromCapsule(int card) const;
-    // Crafts whose building type record exists and names the building.
-    std::vector<int> getCraftIdFromBuildingId(int building) const;
+    // Crafts whose building type record exists and names the building, in
+    // ascending id order. Valid until the next table change.
+    const std::vector<int>& getCraftIdFromBuildingId(int building) const;
 
 protected:
     void clearIndexes() override { m_byCapsule.clear(); }
 
 private:
     std::map<int32_t, int32_t> m_byCapsule;
+    // Crafts by building, built on first use after any table change: it reads
+    // the building type table too, which loads after this one.
+    mutable std::unordered_map<int32_t, std::vector<int>> m_byBuilding;
+    mutable uint64_t m_byBuildingEpoch = 0;
 };
 
 class BuildingTypeInfoReader : public DataReaderEx<Config::BuildingTypeInfo, BuildingTypeInfoReader> {

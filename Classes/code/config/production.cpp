@@ -33,12 +33,14 @@ void ProduceRuleInfoReader::clearIndexes()
     m_fundAward.clear();
     m_cardAward.clear();
     m_built = false;
+    Config::tableChanged();
 }
 
 void ProduceRuleInfoReader::initData()
 {
     if (m_built) return;
     m_built = true;
+    Config::tableChanged();
     // Ascending ids: of several rules for one (craft, level), the largest wins.
     for (const auto& rule : records()) indexAwards(records().share(rule));
 }
@@ -108,4 +110,39 @@ std::vector<ProduceRuleInfoReader::Pointer> ProduceRuleInfoReader::getAwardFund(
 std::vector<ProduceRuleInfoReader::Pointer> ProduceRuleInfoReader::getAwardCard(int appearance) const
 {
     return listOf(m_cardAward, appearance);
+}
+
+void ProduceRuleInfoReader::indexDemands() const
+{
+    if (m_demandsEpoch == Config::tableEpoch()) return;
+    m_craftDemands.clear();
+    m_achievementDemands.clear();
+    if (DemandGroupInfoReader* demands = registered<DemandGroupInfoReader>())
+        for (const auto& rule : records())
+            for (uint32_t groupId : rule.demandGroups)
+                if (const Config::DemandGroupInfo* group = demands->records().find(groupId))
+                    for (const auto& d : group->items) {
+                        if (d.kind == Config::DEMAND_CRAFT)
+                            m_craftDemands[d.slot1].push_back({rule.id, d.slot2, d.slot3});
+                        else if (d.kind == Config::DEMAND_ACHIEVEMENT)
+                            m_achievementDemands[d.questKey()].push_back({rule.id, d.slot3, 0});
+                    }
+    m_demandsEpoch = Config::tableEpoch();
+}
+
+const std::vector<ProduceRuleInfoReader::DemandRef>& ProduceRuleInfoReader::craftDemands(uint32_t craft) const
+{
+    static const std::vector<DemandRef> none;
+    indexDemands();
+    auto it = m_craftDemands.find(craft);
+    return it == m_craftDemands.end() ? none : it->second;
+}
+
+const std::vector<ProduceRuleInfoReader::DemandRef>&
+ProduceRuleInfoReader::achievementDemands(const Config::QuestAchievementKey& key) const
+{
+    static const std::vector<DemandRef> none;
+    indexDemands();
+    auto it = m_achievementDemands.find(key);
+    return it == m_achievementDemands.end() ? none : it->second;
 }

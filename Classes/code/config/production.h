@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "config/items.h"
 #include "config/reader/DataReaderEx.h"
 
 // Production rules (the produce lines of the modules), the line types with
@@ -77,6 +79,18 @@ public:
     std::vector<Pointer> getAwardFund(int fund) const;
     std::vector<Pointer> getAwardCard(int appearance) const;
 
+    // One craft-level (min, max) or achievement (min, 0) demand item of a rule's
+    // demand groups.
+    struct DemandRef {
+        uint32_t rule = 0;
+        uint32_t min = 0;
+        uint32_t max = 0;
+    };
+    // The demand items naming the craft, or the achievement, over all rules in
+    // ascending rule id and then item order. Valid until the next table change.
+    const std::vector<DemandRef>& craftDemands(uint32_t craft) const;
+    const std::vector<DemandRef>& achievementDemands(const Config::QuestAchievementKey& key) const;
+
 protected:
     void clearIndexes() override;
 
@@ -88,6 +102,13 @@ private:
     std::map<int32_t, std::vector<Pointer>> m_fundAward;
     std::map<int32_t, std::vector<Pointer>> m_cardAward;
     bool m_built = false;
+
+    // The demand items by what they name, built on first use after any table
+    // change: they read the demand group table, which loads after this one.
+    void indexDemands() const;
+    mutable std::unordered_map<uint32_t, std::vector<DemandRef>> m_craftDemands;
+    mutable std::map<Config::QuestAchievementKey, std::vector<DemandRef>> m_achievementDemands;
+    mutable uint64_t m_demandsEpoch = 0;
 };
 
 class ProduceLineTypeInfoReader : public DataReaderEx<Config::ProduceLineTypeInfo, ProduceLineTypeInfoReader> {

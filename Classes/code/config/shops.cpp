@@ -14,7 +14,18 @@ int commodityInfoReader::initial()
     return 0;
 }
 
-std::vector<int> commodityInfoReader::getProduceLineId(int commodity)
+const std::vector<int>& commodityInfoReader::getProduceLineId(int commodity)
+{
+    if (m_linesEpoch != Config::tableEpoch()) {
+        m_linesOf.clear();
+        m_linesEpoch = Config::tableEpoch();
+    }
+    auto it = m_linesOf.find(commodity);
+    if (it == m_linesOf.end()) it = m_linesOf.emplace(commodity, produceLinesOf(commodity)).first;
+    return it->second;
+}
+
+std::vector<int> commodityInfoReader::produceLinesOf(int commodity)
 {
     std::vector<int> lines;
     Pointer c = getItem(uint32_t(commodity));

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "config/ClientString.h"
@@ -68,8 +69,9 @@ public:
     // empty at that moment (every load of the rules empties them), so only
     // kinds 1 and 6 enter it.
     int initial() override;
-    // The produce lines the commodity stands for; empty when unknown.
-    std::vector<int> getProduceLineId(int commodity);
+    // The produce lines the commodity stands for; empty when unknown. Valid
+    // until the next table change.
+    const std::vector<int>& getProduceLineId(int commodity);
     // The commodity selling the produce line (of several, the largest id); -1 when none.
     int getFromProduceLineId(uint32_t line) const;
 
@@ -77,5 +79,12 @@ protected:
     void clearIndexes() override { m_byLine.clear(); }
 
 private:
+    std::vector<int> produceLinesOf(int commodity);
+
     std::map<uint32_t, int32_t> m_byLine;
+    // The lines of each commodity asked for since the last table change: a
+    // building's lines come from the craft, building type and production
+    // tables and their indexes.
+    std::unordered_map<int, std::vector<int>> m_linesOf;
+    uint64_t m_linesEpoch = 0;
 };

@@ -134,6 +134,33 @@ TEST_F(ShopFunctions, CurrentRuleSkipsRunningAndUnmetRulesButNeverTheLast)
     EXPECT_EQ("", eval(ui, "GetBuildingCommodityTime(3)"));
 }
 
+// A price is kept between calls; every notice that changes what the rules' demands
+// read must show in the next answer. Rule 101 (fund 10) needs card 12001001 at phase 3
+// and craft 1 unbuilt, 102 (fund 20) an achievement, 103 (no fund) is the last.
+TEST_F(ShopFunctions, KeptPriceFollowsEveryNoticeItsDemandsRead)
+{
+    write<Config::DemandGroupInfo>("DemandGroupInfo.dat", {{101, "d", {demand(1, 1, 0, 0), demand(2, 12001001, 3, 1)}},
+                                                          {102, "d", {demand(3, 7, 8, 1, 99)}},
+                                                          {103, "d", {}}});
+    EXPECT_EQ(-1, number(ui, "GetCommodityPrice(1)"));
+    EXPECT_EQ(-1, number(ui, "GetCommodityPrice(1)"));
+    ASSERT_TRUE(inject(Proto::ZC_ACHIEVEMENTSTATUSUPDATED_NTF, Wire().u8(1).u32(7).u32(8).u32(4)));
+    EXPECT_EQ(20, number(ui, "GetCommodityPrice(1)"));
+    ASSERT_TRUE(inject(Proto::ZC_CAPSULEUPDATED_NTF, Wire().u8(1).u32(1).u32(0).u32(12001001).u8(3).u8(0)));
+    EXPECT_EQ(10, number(ui, "GetCommodityPrice(1)"));
+    runLine(101);
+    EXPECT_EQ(20, number(ui, "GetCommodityPrice(1)"));
+    ASSERT_TRUE(inject(Proto::ZC_PRODUCELINEREMOVED_NTF, Wire().u8(1).u32(101).u32(1)));
+    EXPECT_EQ(10, number(ui, "GetCommodityPrice(1)"));
+    craftLevel(1, 1);
+    EXPECT_EQ(20, number(ui, "GetCommodityPrice(1)"));
+    EXPECT_EQ(3, number(ui, "GetCommodityFund(1)"));
+    craftLevel(1, 0);
+    EXPECT_EQ(10, number(ui, "GetCommodityPrice(1)"));
+    ASSERT_TRUE(inject(Proto::ZC_CAPSULEREMOVED_NTF, Wire().u8(1).u32(1).u32(0)));
+    EXPECT_EQ(20, number(ui, "GetCommodityPrice(1)"));
+}
+
 TEST_F(ShopFunctions, FundRefillIsPricedByTheExchangeFormula)
 {
     fund(7, 150);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/reader/RecordTable.h"
+#include "config/reader/TableEpoch.h"
 
 namespace Tarvik {
 
@@ -31,6 +32,7 @@ public:
     void clearData()
     {
         m_records = Records();
+        Config::tableChanged();
         m_cacheValid = false;
         m_cachedId = 0;
         m_cached.reset();

@@ -23,6 +23,7 @@ template <class Course> bool runCourse(Course&& course)
 template <class T> void DataReader<T>::adopt(std::vector<T>&& decoded)
 {
     m_records = m_records.mergedWith(std::move(decoded));
+    Config::tableChanged();
     m_cacheValid = false;
 }
 

@@ -17,6 +17,7 @@
 #include "framework/net/CommandFactory.h"
 #include "framework/net/NetMessage.h"
 #include "modules/cards/CardRules.h"
+#include "modules/frame/PlayerStateEpoch.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
@@ -144,6 +145,7 @@ void Unit_Set::Unit_Set_ZC_CapsuleUpdated_Ntf(const std::vector<Proto::CapsuleCa
             incomings.push_back(cardAward(status, uint32_t(std::min<int64_t>(*gain, UINT32_MAX))));
         }
         m_cards[card] = status;
+        PlayerStateEpoch::changed();
         Unit_Set_tryEvolutionCapsule(card);
     }
     quests->Quest_Set_addAwardItem(incomings);
@@ -154,7 +156,10 @@ void Unit_Set::Unit_Set_ZC_CapsuleRemoved_Ntf(const std::vector<uint64_t>& serve
     for (uint64_t serverId : serverIds) {
         auto it = std::find_if(m_cards.begin(), m_cards.end(),
                                [&](const auto& c) { return c.second.serverId == serverId; });
-        if (it != m_cards.end()) m_cards.erase(it);
+        if (it != m_cards.end()) {
+            m_cards.erase(it);
+            PlayerStateEpoch::changed();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "config/economy.h"
 #include "config/groups.h"
 #include "framework/util/WideMath.h"
+#include "modules/frame/PlayerStateEpoch.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/login/Login_Set.h"
 #include "modules/produce/ProduceRules.h"
@@ -54,6 +55,7 @@ void Produce_Set::Produce_Set_ZC_produceLineUpdated(const std::vector<Proto::Pro
                 break;
             }
         m_lines.push_back(s);
+        PlayerStateEpoch::changed();
         if (auto rule = ProduceRules::find(s.pair.rule)) {
             // Server times and speed-ups are u32: computed wide, brought back as ints.
             int64_t total = int64_t(rule->duration) - int64_t(s.accelerated);
@@ -76,6 +78,7 @@ void Produce_Set::Produce_Set_ZC_produceLineRemoved(const std::vector<Proto::Pro
             if (!(it->pair == p)) continue;
             Proto::ProduceLineStatus line = *it;
             m_lines.erase(it);
+            PlayerStateEpoch::changed();
             if (ProduceRules::find(p.rule)) {
                 collectLineCrafts(line, 0, 0, changes);
                 announceCapacities(p.rule);

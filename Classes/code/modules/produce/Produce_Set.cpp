@@ -9,6 +9,7 @@
 #include "config/groups.h"
 #include "config/texts.h"
 #include "framework/util/WideMath.h"
+#include "modules/frame/PlayerStateEpoch.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/Request.h"
@@ -39,6 +40,7 @@ void Produce_Set::init()
 {
     if (ProduceRuleInfoReader* rules = Tarvik::Module<ProduceRuleInfoReader>::m_instance) rules->initData();
     m_lines.clear();
+    PlayerStateEpoch::changed();
     m_autoCreate.clear();
     m_pendingCompletions.clear();
     m_completionNotified = false;

@@ -3,6 +3,7 @@
 #include "config/economy.h"
 #include "config/reader/TableRow.h"
 #include "config/production.h"
+#include "modules/frame/PlayerStateEpoch.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/login/Login_Set.h"
 #include "modules/city/City_Set.h"
@@ -185,6 +186,7 @@ void Property_Set::Property_Set_ZC_PlayerCraftStatus_Ntf(const std::vector<Proto
             awards.push_back(awardOf(Config::AWARD_CRAFT, c.craftId, gainedCraftExperience(c, oldLevel, oldExp)));
         m_crafts.push_back(c);
         Property_Set_addCraftRoleProperty(c.craftId, c.level);
+        PlayerStateEpoch::changed();
     }
     quest->Quest_Set_addAwardItem(awards);
     for (const Proto::RoleCraftStatus& c : list) {

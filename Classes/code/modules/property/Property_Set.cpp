@@ -6,6 +6,7 @@
 
 #include "config/economy.h"
 #include "config/reader/TableRow.h"
+#include "modules/frame/PlayerStateEpoch.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/frame/JavaSideCalls.h"
 #include "modules/frame/ProtoIds.h"
@@ -62,6 +63,7 @@ void Property_Set::init()
     m_firstGoods.clear();
     // The changed sets, the last announced values and the lottery group stay:
     // announcements still due at a re-login are made by the next update.
+    PlayerStateEpoch::changed();
     if (RolePropertyInfoReader* props = reader<RolePropertyInfoReader>())
         for (const auto& p : props->records())
             m_playerProperties[p.id] = int32_t(p.baseValue);
@@ -189,6 +191,7 @@ int Property_Set::Property_Set_getRoleProperty(int id)
 void Property_Set::Property_Set_addRoleProperty(int id, int delta)
 {
     m_propertyBonus[id] += delta;
+    PlayerStateEpoch::changed();
     m_changedProperties.insert(id);
     FundTypeInfoReader* funds = reader<FundTypeInfoReader>();
     int fund = funds ? funds->getFundFromBound(id) : -1;

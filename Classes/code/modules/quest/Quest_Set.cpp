@@ -9,6 +9,7 @@
 #include "framework/log/Log.h"
 #include "framework/net/CommandFactory.h"
 #include "framework/net/NetMessage.h"
+#include "modules/frame/PlayerStateEpoch.h"
 #include "modules/frame/GameEvents.h"
 #include "modules/frame/ProtoIds.h"
 #include "modules/frame/RecordHandler.h"
@@ -43,6 +44,7 @@ void Quest_Set::init()
     m_requestPending = false;
     m_absorbed.clear();
     m_achievements.clear();
+    PlayerStateEpoch::changed();
     m_experience = 0;
     m_countdown = -1.0f;
 }
@@ -97,6 +99,7 @@ void Quest_Set::Quest_Set_ZC_AchievementStatusUpdated_Ntf(const std::vector<Prot
 {
     for (const auto& e : entries)
         m_achievements[Config::QuestAchievementKey{e.first, e.second}] = e;
+    PlayerStateEpoch::changed();
 }
 
 void Quest_Set::Quest_Set_clearCollectedIncomings()

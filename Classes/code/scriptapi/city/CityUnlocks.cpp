@@ -8,6 +8,7 @@
 #include "config/groups.h"
 #include "config/production.h"
 #include "modules/property/Property_Set.h"
+#include "scriptapi/economy/KeptAnswers.h"
 
 namespace {
 
@@ -100,7 +101,9 @@ const Config::buildingInfo* buildingOfCraft(int craft)
     return type ? findIn<BuildingInfoReader>(type->building) : nullptr;
 }
 
-std::vector<UnlockBuildingInfo> lvupUnlockBuildingInfo(int craft)
+namespace {
+
+std::vector<UnlockBuildingInfo> walkUnlockBuildingInfo(int craft)
 {
     std::vector<UnlockBuildingInfo> out;
     const int next = nextLevelOf(craft);
@@ -138,7 +141,7 @@ std::vector<UnlockBuildingInfo> lvupUnlockBuildingInfo(int craft)
     return out;
 }
 
-std::vector<int> lvupUnlockFunds(int craft)
+std::vector<int> walkUnlockFunds(int craft)
 {
     std::vector<int> out;
     ProduceRuleInfoReader* rules = reader<ProduceRuleInfoReader>();
@@ -149,6 +152,22 @@ std::vector<int> lvupUnlockFunds(int craft)
         if (needsCraftLevel(rule, craft, next))
             appendAwardedFunds(rule, out);
     return out;
+}
+
+} // namespace
+
+// A city panel asks these for every building each frame; the walks over every rule run
+// once per change.
+std::vector<UnlockBuildingInfo> lvupUnlockBuildingInfo(int craft)
+{
+    static KeptAnswers<int, std::vector<UnlockBuildingInfo>> kept;
+    return kept.get(craft, [&] { return walkUnlockBuildingInfo(craft); });
+}
+
+std::vector<int> lvupUnlockFunds(int craft)
+{
+    static KeptAnswers<int, std::vector<int>> kept;
+    return kept.get(craft, [&] { return walkUnlockFunds(craft); });
 }
 
 std::vector<int> craftProduceFundTypeRules(int craft, int fundType)

@@ -12,8 +12,8 @@ namespace {
 
 using Tarvik::reader;
 
-// Whether some demand item of the known groups passes the test. The records are read
-// in place: a scan over every rule runs once per script call and must stay a loop.
+// Whether some demand item of the known groups passes the test, the records read in
+// place.
 template <class Test> bool anyDemand(const std::vector<uint32_t>& groups, const Test& test)
 {
     DemandGroupInfoReader* demands = reader<DemandGroupInfoReader>();
@@ -27,15 +27,14 @@ template <class Test> bool anyDemand(const std::vector<uint32_t>& groups, const 
     return false;
 }
 
-template <class Hit> std::vector<int> rulesWhose(const Hit& hit)
+// The rules of the demand items that pass the test, once each. The items of one rule
+// lie together and the rules in ascending id order, as a walk over the rules meets them.
+template <class Hit> std::vector<int> rulesWhose(const std::vector<ProduceRuleInfoReader::DemandRef>& demands, const Hit& hit)
 {
     std::vector<int> ids;
-    ProduceRuleInfoReader* rules = reader<ProduceRuleInfoReader>();
-    if (rules == nullptr)
-        return ids;
-    for (const Config::ProduceRuleInfo& rule : rules->records())
-        if (hit(rule.demandGroups))
-            ids.push_back(static_cast<int>(rule.id));
+    for (const ProduceRuleInfoReader::DemandRef& d : demands)
+        if ((ids.empty() || ids.back() != static_cast<int>(d.rule)) && hit(d))
+            ids.push_back(static_cast<int>(d.rule));
     return ids;
 }
 
@@ -66,7 +65,10 @@ bool isHitInDemandByAchivement(const std::vector<uint32_t>& demandGroups, const 
 
 std::vector<int> listProducesDemandByAchivement(const Config::QuestAchievementKey& key, uint32_t high, uint32_t low)
 {
-    return rulesWhose([&](const std::vector<uint32_t>& groups) { return isHitInDemandByAchivement(groups, key, high, low); });
+    ProduceRuleInfoReader* rules = reader<ProduceRuleInfoReader>();
+    return rules ? rulesWhose(rules->achievementDemands(key),
+                              [&](const ProduceRuleInfoReader::DemandRef& d) { return d.min >= low && d.min <= high; })
+                 : std::vector<int>();
 }
 
 bool isHitInDemandByCraft(const std::vector<uint32_t>& demandGroups, uint16_t craft, uint32_t low, uint32_t high)
@@ -78,5 +80,8 @@ bool isHitInDemandByCraft(const std::vector<uint32_t>& demandGroups, uint16_t cr
 
 std::vector<int> listProducesDemandByCraft(uint16_t craft, uint32_t low, uint32_t high)
 {
-    return rulesWhose([&](const std::vector<uint32_t>& groups) { return isHitInDemandByCraft(groups, craft, low, high); });
+    ProduceRuleInfoReader* rules = reader<ProduceRuleInfoReader>();
+    return rules ? rulesWhose(rules->craftDemands(craft),
+                              [&](const ProduceRuleInfoReader::DemandRef& d) { return d.min <= high && d.max >= low; })
+                 : std::vector<int>();
 }

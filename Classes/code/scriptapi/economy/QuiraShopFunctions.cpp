@@ -16,6 +16,7 @@
 #include "scriptapi/binding/QuiraStub.h"
 #include "scriptapi/binding/QuiraTableRows.h"
 #include "scriptapi/economy/EconomyLookups.h"
+#include "scriptapi/economy/KeptAnswers.h"
 #include "scriptapi/economy/QuiraEconomyFunctions.h"
 
 using economy::keep;
@@ -39,10 +40,11 @@ commodityInfoReader::Pointer commodityRow(int commodity)
     return commodities ? commodities->getItem(static_cast<uint32_t>(commodity)) : nullptr;
 }
 
-std::vector<int> commodityRules(int commodity)
+const std::vector<int>& commodityRules(int commodity)
 {
+    static const std::vector<int> none;
     commodityInfoReader* commodities = reader<commodityInfoReader>();
-    return commodities ? commodities->getProduceLineId(commodity) : std::vector<int>();
+    return commodities ? commodities->getProduceLineId(commodity) : none;
 }
 
 bool demandsMet(int rule, bool ignoreMaximum)
@@ -84,14 +86,21 @@ const Config::ConsumeItem* firstFundCost(int ruleId)
 }
 
 // The first fund cost of the taken rules, in rule order.
-const Config::ConsumeItem* commodityFundCost(int commodity)
+const Config::ConsumeItem* walkFundCost(int commodity)
 {
-    std::vector<int> rules = commodityRules(commodity);
+    const std::vector<int>& rules = commodityRules(commodity);
     for (size_t i = 0; i < rules.size(); ++i)
         if (ruleTaken(rules, i))
             if (const Config::ConsumeItem* c = firstFundCost(rules[i]))
                 return c;
     return nullptr;
+}
+
+// A shop page prices every row each frame: the walk runs once per change.
+const Config::ConsumeItem* commodityFundCost(int commodity)
+{
+    static KeptAnswers<int, const Config::ConsumeItem*> kept; // into the cost table
+    return kept.get(commodity, [&] { return walkFundCost(commodity); });
 }
 
 bool isFundShare(const Config::commodityInfo& c)
@@ -340,28 +349,53 @@ const char* r_GetBuildingCommodityTime(lua_State* L, const int& commodity)
 {
     (void)L;
     static std::string text;
-    std::vector<int> rules = commodityRules(commodity);
-    return keep(text, rules.empty() ? std::string() : produceLineTimeText(currentRule(rules)));
+    const std::vector<int>& rules = commodityRules(commodity);
+    if (rules.empty())
+        return keep(text, std::string());
+    static KeptAnswers<int, int> kept;
+    return keep(text, produceLineTimeText(kept.get(commodity, [&] { return currentRule(rules); })));
 }
 QUIRA_API(GetBuildingCommodityTime)
+
+namespace {
+int maxNumOf(const Config::commodityInfo& row)
+{
+    int n = 0;
+    if (row.kind == Config::COMMODITY_BUILDING) {
+        for (const auto& craft : buildingCrafts(static_cast<int>(row.target)))
+            if (!craft.second || demandsMet(static_cast<int>(craft.second->id), true))
+                ++n;
+    } else if (row.kind == Config::COMMODITY_CARD) {
+        for (const auto& rule : cardRules(row.target))
+            if (demandsMet(static_cast<int>(rule->id), true))
+                ++n;
+    }
+    return n;
+}
+
+int builtNumOf(const Config::commodityInfo& row)
+{
+    if (row.kind == Config::COMMODITY_CARD)
+        return Unit_Set::getInstance()->Unit_Set_getUnitAppearanceNum(static_cast<int>(row.target));
+    if (row.kind != Config::COMMODITY_BUILDING)
+        return 0;
+    int n = 0;
+    for (const auto& craft : buildingCrafts(static_cast<int>(row.target))) {
+        if (property()->Property_Set_getCraftLv(craft.first) > 0)
+            ++n;
+        else if (craft.second && produce()->Produce_Set_hasProduceLine(static_cast<int>(craft.second->id)))
+            ++n;
+    }
+    return n;
+}
+} // namespace
 
 int r_GetBuildingCommodityMaxNum(lua_State* L, const int& commodity)
 {
     (void)L;
     auto row = commodityRow(commodity);
-    if (!row)
-        return 0;
-    int n = 0;
-    if (row->kind == Config::COMMODITY_BUILDING) {
-        for (const auto& craft : buildingCrafts(static_cast<int>(row->target)))
-            if (!craft.second || demandsMet(static_cast<int>(craft.second->id), true))
-                ++n;
-    } else if (row->kind == Config::COMMODITY_CARD) {
-        for (const auto& rule : cardRules(row->target))
-            if (demandsMet(static_cast<int>(rule->id), true))
-                ++n;
-    }
-    return n;
+    static KeptAnswers<int, int> kept;
+    return row ? kept.get(commodity, [&] { return maxNumOf(*row); }) : 0;
 }
 QUIRA_API(GetBuildingCommodityMaxNum)
 
@@ -369,20 +403,8 @@ int r_GetBuildingCommodityBuildedNum(lua_State* L, const int& commodity)
 {
     (void)L;
     auto row = commodityRow(commodity);
-    if (!row)
-        return 0;
-    if (row->kind == Config::COMMODITY_CARD)
-        return Unit_Set::getInstance()->Unit_Set_getUnitAppearanceNum(static_cast<int>(row->target));
-    if (row->kind != Config::COMMODITY_BUILDING)
-        return 0;
-    int n = 0;
-    for (const auto& craft : buildingCrafts(static_cast<int>(row->target))) {
-        if (property()->Property_Set_getCraftLv(craft.first) > 0)
-            ++n;
-        else if (craft.second && produce()->Produce_Set_hasProduceLine(static_cast<int>(craft.second->id)))
-            ++n;
-    }
-    return n;
+    static KeptAnswers<int, int> kept;
+    return row ? kept.get(commodity, [&] { return builtNumOf(*row); }) : 0;
 }
 QUIRA_API(GetBuildingCommodityBuildedNum)
 
