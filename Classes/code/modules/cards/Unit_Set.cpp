@@ -41,6 +41,7 @@ void commonLog(const std::string& line)
 void Unit_Set::init()
 {
     m_cards.clear();
+    PlayerStateEpoch::changed();
     m_formations.clear();
     m_series.clear();
     m_resetResults.clear();
