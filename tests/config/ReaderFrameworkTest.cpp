@@ -308,3 +308,43 @@ TEST_F(ReaderFramework, InitialResetsAndNeverFails)
     EXPECT_FALSE(hints->getItem(1));
     EXPECT_FALSE(hints->getItemFromName("one"));
 }
+
+// A load's texts and text lists live in one buffer of that load: they stay valid
+// while a record of it is held, and a copy holds its own.
+TEST_F(ReaderFramework, LoadedTextsLiveWithTheirLoadAndCopiesOwnTheirs)
+{
+    std::vector<Config::StringTableInfo> rows(3);
+    const std::string longText(16383, 'y'); // larger than the buffer's first chunk
+    rows[0] = {1, {ClientString(""), ClientString("one")}};
+    rows[1] = {2, {ClientString(longText.c_str())}};
+    rows[2] = {3, {}};
+    writeTable("StringTableInfo.dat", rows);
+    Config::StringTableInfo copy;
+    std::shared_ptr<const Config::StringTableInfo> held;
+    const char* heldText = nullptr;
+    {
+        Tarvik::DataReader<Config::StringTableInfo> r;
+        ASSERT_TRUE(r.load(datPath("StringTableInfo.dat")));
+        auto one = r.getItem(1);
+        ASSERT_TRUE(one && one->texts.size() == 2);
+        EXPECT_TRUE(one->texts[0].empty());
+        EXPECT_STREQ("", one->texts[0].c_str());
+        EXPECT_EQ("one", one->texts[1].str());
+        EXPECT_STREQ("one", one->texts[1].c_str());
+        EXPECT_EQ(longText, r.getItem(2)->texts[0].str());
+        EXPECT_TRUE(r.getItem(3)->texts.empty());
+        copy = *one;
+        held = r.getItem(2);
+        heldText = held->texts[0].c_str();
+        ASSERT_TRUE(r.load(datPath("StringTableInfo.dat"))); // the reader keeps its first load
+        r.clearData();
+    }
+    // The reader and its load are gone but for the held record.
+    EXPECT_EQ(longText, heldText);
+    ASSERT_EQ(2u, copy.texts.size());
+    held.reset();
+    EXPECT_EQ("one", copy.texts[1].str());
+    EXPECT_TRUE(ClientString("one") == copy.texts[1]);
+    copy.texts[1].setString("changed");
+    EXPECT_STREQ("changed", copy.texts[1].c_str());
+}

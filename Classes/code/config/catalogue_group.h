@@ -27,10 +27,11 @@ template <class T>
 bool dumpTable(const std::vector<char>& bytes, const std::string& name, Codec::FieldSink& sink, std::string& error)
 {
     // The course decodes in file order, duplicates included.
+    Tarvik::TextBuffer texts;
     std::vector<T> list;
     bool ok = true;
     try {
-        Tarvik::DataReaderBufferLoadingCourse<T> course(list, bytes.data(), bytes.size(), name);
+        Tarvik::DataReaderBufferLoadingCourse<T> course(list, texts, bytes.data(), bytes.size(), name);
         course.loadCount();
         while (course.loadNextOne()) {
         }

@@ -104,10 +104,12 @@ int SkillDescReader::initial()
     m_texts.clear();
     clearData();
     ++Config::GlobalDatCount;
+    Tarvik::TextBuffer texts;
     std::vector<Config::SkillDesc> decoded;
     try {
         std::unique_ptr<Tarvik::DataReaderFileLoadingCourse<Config::SkillDesc>> course;
-        Tarvik::DataReaderFileLoadingCourse<Config::SkillDesc>::create(course, decoded, Config::GetConfigFullPath(fileName()));
+        Tarvik::DataReaderFileLoadingCourse<Config::SkillDesc>::create(course, decoded, texts,
+                                                                       Config::GetConfigFullPath(fileName()));
         while (course->loadNextOne()) {
         }
     } catch (const Tarvik::OutOfBoundException&) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace Config {
 
 struct StringTableInfo {
     uint32_t id = 0;
-    std::vector<ClientString> texts; // one per language
+    // One per language. Loaded lists live in their table's text buffer.
+    std::pmr::vector<ClientString> texts;
     template <class A> void fields(A& a) { a("id", id)("texts", texts); }
 };
 

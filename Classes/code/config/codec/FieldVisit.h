@@ -14,6 +14,7 @@
 // and each archive (the table reader, the table writer, the JSON printer and
 // the JSON parser of the table tools) walks that one list. An archive derives
 // from FieldArchive<Self> and supplies scalar(), text(), vector(), record()
+// (and may replace clientText())
 // and the framework's own field forms: fixedText() (String<N>, UString<N>),
 // varArray(), fixArray(), binary() and tinyBinary().
 namespace Config {
@@ -42,7 +43,7 @@ template <class A, class T> void visitValue(A& a, T& v)
     } else if constexpr (std::is_same_v<T, std::string>) {
         a.text(v);
     } else if constexpr (std::is_same_v<T, ClientString>) {
-        a.text(v.str());
+        a.clientText(v);
     } else if constexpr (IsVector<T>::value) {
         a.vector(v);
     } else if constexpr (IsFixedText<T>::value) {
@@ -73,6 +74,8 @@ public:
 
     void beginField(const char*) {}
     void endField() {}
+    // A record's text holder; the table reader lets it point into the load's texts.
+    void clientText(ClientString& v) { static_cast<Self&>(*this).text(v.str()); }
 };
 
 // The field list of a record is declared non-const so that one list serves

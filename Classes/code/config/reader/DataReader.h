@@ -59,8 +59,9 @@ protected:
     void invalidateCache() { m_cacheValid = false; }
 
 private:
-    // Records of one load join the set; a key already there keeps its record.
-    void adopt(std::vector<T>&& decoded);
+    // Records of one load (their texts in `texts`) join the set; a key
+    // already there keeps its record.
+    void adopt(std::vector<T>&& decoded, TextBuffer&& texts);
 
     Records m_records;
     bool m_cacheValid = false;

@@ -20,36 +20,38 @@ template <class Course> bool runCourse(Course&& course)
 }
 } // namespace DataReaderDetail
 
-template <class T> void DataReader<T>::adopt(std::vector<T>&& decoded)
+template <class T> void DataReader<T>::adopt(std::vector<T>&& decoded, TextBuffer&& texts)
 {
-    m_records = m_records.mergedWith(std::move(decoded));
+    m_records = m_records.mergedWith(std::move(decoded), std::move(texts));
     Config::tableChanged();
     m_cacheValid = false;
 }
 
 template <class T> bool DataReader<T>::load(const std::string& path)
 {
+    TextBuffer texts; // outlives the records pointing into it
     std::vector<T> decoded;
     bool ok = DataReaderDetail::runCourse([&] {
         std::unique_ptr<DataReaderFileLoadingCourse<T>> course;
-        DataReaderFileLoadingCourse<T>::create(course, decoded, path);
+        DataReaderFileLoadingCourse<T>::create(course, decoded, texts, path);
         while (course->loadNextOne()) {
         }
     });
-    adopt(std::move(decoded));
+    adopt(std::move(decoded), std::move(texts));
     return ok;
 }
 
 template <class T> bool DataReader<T>::load(const char* bytes, size_t size, const std::string& name)
 {
+    TextBuffer texts; // outlives the records pointing into it
     std::vector<T> decoded;
     bool ok = DataReaderDetail::runCourse([&] {
-        DataReaderBufferLoadingCourse<T> course(decoded, bytes, size, name);
+        DataReaderBufferLoadingCourse<T> course(decoded, texts, bytes, size, name);
         course.loadCount();
         while (course.loadNextOne()) {
         }
     });
-    adopt(std::move(decoded));
+    adopt(std::move(decoded), std::move(texts));
     return ok;
 }
 

@@ -14,8 +14,9 @@
 namespace Tarvik {
 
 // One pass over a table's bytes: the record count, then one record per step.
-// Records are decoded in file order into the reader's staging vector; the
-// reader orders them by key and keeps the first of every key afterwards.
+// Records are decoded in file order into the reader's staging vector, their
+// texts into the load's text buffer; the reader orders them by key and keeps
+// the first of every key afterwards.
 template <class T> class DataReaderLoadingCourse {
 public:
     virtual ~DataReaderLoadingCourse() = default;
@@ -46,7 +47,7 @@ public:
                                       int(m_count));
         m_out.emplace_back();
         try {
-            Config::Codec::ReadArchive a(m_streamer->stream());
+            Config::Codec::ReadArchive a(m_streamer->stream(), &m_texts);
             m_out.back().fields(a);
         } catch (const OutOfBoundException& e) {
             m_out.pop_back();
@@ -60,8 +61,8 @@ public:
     uint32_t loaded() const { return m_loaded; }
 
 protected:
-    DataReaderLoadingCourse(std::vector<T>& out, DataDynamicStreamer* streamer, std::string name)
-        : m_out(out), m_streamer(streamer), m_name(std::move(name))
+    DataReaderLoadingCourse(std::vector<T>& out, TextBuffer& texts, DataDynamicStreamer* streamer, std::string name)
+        : m_out(out), m_texts(texts), m_streamer(streamer), m_name(std::move(name))
     {
     }
 
@@ -73,6 +74,7 @@ protected:
     }
 
     std::vector<T>& m_out;
+    TextBuffer& m_texts;
     DataDynamicStreamer* m_streamer;
     std::string m_name;
     uint32_t m_count = 0;
@@ -86,12 +88,12 @@ public:
     static constexpr uint32_t WholeFileBufferSize = 1u << 20;
 
     static void create(std::unique_ptr<DataReaderFileLoadingCourse>& course, std::vector<T>& records,
-                       const std::string& path)
+                       TextBuffer& texts, const std::string& path)
     {
         course.reset();
         FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) throw OutOfBoundException("\"%s\": Can't open file", path.c_str());
-        course.reset(new DataReaderFileLoadingCourse(records, f, bufferSizeFor(f), path));
+        course.reset(new DataReaderFileLoadingCourse(records, texts, f, bufferSizeFor(f), path));
         course->loadCount();
     }
 
@@ -106,8 +108,9 @@ private:
         return size < long(WholeFileBufferSize) ? uint32_t(size) : WholeFileBufferSize;
     }
 
-    DataReaderFileLoadingCourse(std::vector<T>& out, FILE* f, uint32_t bufferSize, const std::string& path)
-        : DataReaderLoadingCourse<T>(out, nullptr, path), m_file(f, bufferSize)
+    DataReaderFileLoadingCourse(std::vector<T>& out, TextBuffer& texts, FILE* f, uint32_t bufferSize,
+                                const std::string& path)
+        : DataReaderLoadingCourse<T>(out, texts, nullptr, path), m_file(f, bufferSize)
     {
         this->m_streamer = &m_file;
     }
@@ -117,8 +120,9 @@ private:
 
 template <class T> class DataReaderBufferLoadingCourse : public DataReaderLoadingCourse<T> {
 public:
-    DataReaderBufferLoadingCourse(std::vector<T>& out, const char* bytes, size_t size, const std::string& name)
-        : DataReaderLoadingCourse<T>(out, nullptr, name), m_buffer(bytes, size)
+    DataReaderBufferLoadingCourse(std::vector<T>& out, TextBuffer& texts, const char* bytes, size_t size,
+                                  const std::string& name)
+        : DataReaderLoadingCourse<T>(out, texts, nullptr, name), m_buffer(bytes, size)
     {
         this->m_streamer = &m_buffer;
     }

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "config/ClientString.h"
 #include "config/reader/RecordTable.h"
 
 // An index from a record's name to the record over the records of one load,
@@ -42,7 +44,14 @@ public:
     }
 
 private:
-    static std::string_view nameOf(const T& rec) { return rec.name.str(); }
+    template <class N> static std::string_view nameView(const N& name)
+    {
+        if constexpr (std::is_same_v<N, ClientString>)
+            return name.view(); // a borrowed text stays where the load put it
+        else
+            return name.str();
+    }
+    static std::string_view nameOf(const T& rec) { return nameView(rec.name); }
 
     Tarvik::RecordTable<T> m_table;
     std::vector<const T*> m_byName;

@@ -6,15 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include "config/reader/TextBuffer.h"
+
 namespace Tarvik {
 
 // Type of a record's key: its first field, always named `id`.
 template <class T> using RecordKey = std::remove_cv_t<std::remove_reference_t<decltype(std::declval<T&>().id)>>;
 
 // The records of one load: one contiguous block in ascending key order, at
-// most one record per key. The block is shared, so a pointer handed out by
-// share() keeps the whole load alive past a later reload, at the cost of one
-// allocation per table instead of one per record.
+// most one record per key, beside the buffer their texts point into. The block
+// is shared, so a pointer handed out by share() keeps the whole load alive past
+// a later reload, at the cost of one allocation per table instead of one per
+// record.
 template <class T> class RecordTable {
 public:
     using Key = RecordKey<T>;
@@ -26,20 +29,20 @@ public:
     RecordTable() = default;
 
     // Takes records in file order: sorts them by key and keeps the first
-    // record of every key.
-    explicit RecordTable(std::vector<T>&& records)
+    // record of every key. `texts` holds the texts the records point into.
+    explicit RecordTable(std::vector<T>&& records, TextBuffer&& texts = TextBuffer())
     {
         orderByKey(records);
-        if (!records.empty()) m_block = std::make_shared<const std::vector<T>>(std::move(records));
+        if (!records.empty()) m_block = std::make_shared<const Block>(std::move(records), std::move(texts));
     }
 
-    const T* begin() const { return m_block ? m_block->data() : nullptr; }
-    const T* end() const { return m_block ? m_block->data() + m_block->size() : nullptr; }
-    size_t size() const { return m_block ? m_block->size() : 0; }
+    const T* begin() const { return m_block ? m_block->records.data() : nullptr; }
+    const T* end() const { return m_block ? m_block->records.data() + m_block->records.size() : nullptr; }
+    size_t size() const { return m_block ? m_block->records.size() : 0; }
     bool empty() const { return size() == 0; }
-    const T& operator[](size_t i) const { return (*m_block)[i]; }
-    const T& front() const { return m_block->front(); }
-    const T& back() const { return m_block->back(); }
+    const T& operator[](size_t i) const { return m_block->records[i]; }
+    const T& front() const { return m_block->records.front(); }
+    const T& back() const { return m_block->records.back(); }
 
     // The record with this key, or null; a binary search.
     const T* find(const Key& key) const
@@ -53,12 +56,13 @@ public:
     Pointer share(const T& rec) const { return Pointer(m_block, &rec); }
 
     // These records followed by the later ones whose keys are not here yet.
-    RecordTable mergedWith(std::vector<T>&& later) const
+    // The copies of these records hold their own texts.
+    RecordTable mergedWith(std::vector<T>&& later, TextBuffer&& laterTexts = TextBuffer()) const
     {
-        if (empty()) return RecordTable(std::move(later));
+        if (empty()) return RecordTable(std::move(later), std::move(laterTexts));
         std::vector<T> all(begin(), end());
         all.insert(all.end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
-        return RecordTable(std::move(all));
+        return RecordTable(std::move(all), std::move(laterTexts));
     }
 
 private:
@@ -74,7 +78,14 @@ private:
         records.erase(std::unique(records.begin(), records.end(), sameKey), records.end());
     }
 
-    std::shared_ptr<const std::vector<T>> m_block;
+    // The texts outlive the records that point into them.
+    struct Block {
+        Block(std::vector<T>&& r, TextBuffer&& t) : texts(std::move(t)), records(std::move(r)) {}
+        TextBuffer texts;
+        std::vector<T> records;
+    };
+
+    std::shared_ptr<const Block> m_block;
 };
 
 } // namespace Tarvik
