@@ -69,7 +69,7 @@ void freadOnce(const TableFile& t, std::vector<char>& buf)
     benchmark::DoNotOptimize(n);
 }
 
-// The 30,000-text table against fread of the same file: goal at most 20x.
+// The 30,000-text table against fread of the same file: goal at most 10x.
 void BM_LoadTextTable(benchmark::State& state)
 {
     const TableFile& t = table(uint32_t(state.range(0)));
