@@ -10,7 +10,9 @@
 #include "framework/net/NetMessage.h"
 #include "framework/transform/GateWayMaskKey.h"
 #include "framework/transform/GatewayVariableDictionaryStrategy.h"
+#include "modules/cards/Unit_Set.h"
 #include "modules/frame/GameModules.h"
+#include "modules/property/Property_Set.h"
 
 namespace kelmfuzz {
 
@@ -89,6 +91,10 @@ void runGatewaySession(const uint8_t* data, size_t size)
         return true;
     }();
     (void)ready;
+    // Every input starts as a new process does: a module's init keeps some of
+    // its state across logins (pending notices, announcements due).
+    *Unit_Set::getInstance() = Unit_Set();
+    *Property_Set::getInstance() = Property_Set();
     GameModules::initAll();
 
     int pair[2];
