@@ -15,8 +15,10 @@ DEPS_FOR = $(or $(filter test bench fuzz run,$(MAKECMDGOALS)),build)
 deps:
 	@$(STEP) "install-deps $(DEPS_FOR)" bash scripts/install-deps $(DEPS_FOR)
 
+# A configured folder re-configures itself when a CMake file changes; cmake runs
+# here only for a new folder or new flags.
 configure: deps
-	@$(STEP) configure cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@if [ ! -f $(BUILD)/CMakeCache.txt ] || [ -n "$(CMAKE_FLAGS)" ]; then $(STEP) configure cmake -S . -B $(BUILD) $(CMAKE_FLAGS); fi
 
 build: configure
 	@$(STEP) "build ($(JOBS) jobs)" cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory

@@ -7,7 +7,7 @@ set(KELM_FUZZ_SUPPORT ${KELM_FUZZ_DIR}/FuzzSupport.cpp ${KELM_FUZZ_DIR}/GatewayF
 
 function(kelm_fuzz_include target)
   foreach(l ${KELM_LAYERS})
-    target_link_libraries(${target} PRIVATE kelm_${l})
+    target_link_libraries(${target} PRIVATE kelm_${l}_dso)
   endforeach()
   target_include_directories(${target} PRIVATE ${KELM_FUZZ_DIR})
 endfunction()

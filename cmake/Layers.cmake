@@ -1,9 +1,16 @@
 # One OBJECT library per layer, built only when its folders have sources
 # (EXCLUDE: a regex of sources left out).
 # A layer may span several folders (DIR a b ...); each folder gets its own test
-# binary from tests/<folder name>/, linking the layer's objects and those of
-# every layer below it.
+# binary from tests/<folder name>/.
+#
+# Besides the shipped library, each layer's objects also make an internal
+# shared library, kelm_<layer>_dso, linking those of the layers below it; the
+# tests, benchmarks and tools link these (they need the internal symbols the
+# shipped library hides). A changed file then re-links its layer's library and
+# the shipped one, not every executable: executables do not re-link when only
+# a shared library they link changed.
 set(KELM_LAYERS "")
+set(CMAKE_LINK_DEPENDS_NO_SHARED ON CACHE BOOL "" FORCE)
 
 function(kelm_layer name)
   cmake_parse_arguments(L "" "EXCLUDE" "DIR;DEPS" ${ARGN})
@@ -30,15 +37,17 @@ function(kelm_layer name)
   foreach(d ${L_DIR})
     target_include_directories(kelm_${name} PUBLIC ${CMAKE_SOURCE_DIR}/${d})
   endforeach()
-  # Objects of the layers below; a target that links kelm_<name> gets its own objects directly.
-  set(objs "")
+  add_library(kelm_${name}_dso SHARED $<TARGET_OBJECTS:kelm_${name}>)
+  target_link_libraries(kelm_${name}_dso PUBLIC kelm_deps)
+  target_include_directories(kelm_${name}_dso PUBLIC $<TARGET_PROPERTY:kelm_${name},INTERFACE_INCLUDE_DIRECTORIES>)
+  set_target_properties(kelm_${name}_dso PROPERTIES OUTPUT_NAME kelm-internal-${name}
+                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/internal)
   foreach(dep ${L_DEPS})
     if(TARGET kelm_${dep})
       target_link_libraries(kelm_${name} PUBLIC kelm_${dep})
-      list(APPEND objs "$<TARGET_OBJECTS:kelm_${dep}>")
+      target_link_libraries(kelm_${name}_dso PUBLIC kelm_${dep}_dso)
     endif()
   endforeach()
-  set(KELM_LAYER_DEP_OBJECTS_${name} "${objs}" CACHE INTERNAL "")
   set(KELM_LAYERS ${KELM_LAYERS} ${name} PARENT_SCOPE)
 endfunction()
 
@@ -61,8 +70,12 @@ function(kelm_shared_library)
   target_link_libraries(kelm PRIVATE kelm_deps)
   target_include_directories(kelm INTERFACE ${CMAKE_SOURCE_DIR}/include)
   set(map ${CMAKE_SOURCE_DIR}/cmake/libkelm.map)
-  target_link_options(kelm PRIVATE -Wl,--version-script=${map} -Wl,-z,defs)
+  target_link_options(kelm PRIVATE -Wl,--version-script=${map})
   target_link_options(kelm PRIVATE $<$<CONFIG:Release>:-Wl,--gc-sections>)
+  # Complete in itself; the sanitizer runtimes are not linked into libraries under clang.
+  if(NOT KELM_SANITIZE AND NOT KELM_TSAN AND NOT KELM_FUZZ)
+    target_link_options(kelm PRIVATE -Wl,-z,defs)
+  endif()
   set_target_properties(kelm PROPERTIES LINK_DEPENDS ${map})
 endfunction()
 
@@ -83,8 +96,8 @@ function(kelm_folder_tests l t)
   if(NOT tsrcs)
     return()
   endif()
-  add_executable(${t}_tests ${tsrcs} ${KELM_LAYER_DEP_OBJECTS_${l}})
-  target_link_libraries(${t}_tests PRIVATE kelm_${l} GTest::gtest GTest::gmock)
+  add_executable(${t}_tests ${tsrcs})
+  target_link_libraries(${t}_tests PRIVATE kelm_${l}_dso GTest::gtest GTest::gmock)
   target_include_directories(${t}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/${t})
   target_compile_definitions(${t}_tests PRIVATE
     KELM_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELM_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -97,11 +110,11 @@ function(kelm_folder_tests l t)
   set_tests_properties(${t} PROPERTIES TIMEOUT 600)
 endfunction()
 
-# Links the objects of the named layers (and the library's dependencies) into an executable.
+# Links the internal libraries of the named layers (and the library's dependencies).
 function(kelm_link_layers target)
   foreach(l ${ARGN})
-    if(TARGET kelm_${l})
-      target_link_libraries(${target} PRIVATE kelm_${l})
+    if(TARGET kelm_${l}_dso)
+      target_link_libraries(${target} PRIVATE kelm_${l}_dso)
     endif()
   endforeach()
   target_link_libraries(${target} PRIVATE kelm_deps)
