@@ -35,3 +35,23 @@ if(TARGET samplepack)
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(city_road PROPERTIES TIMEOUT 120)
 endif()
+
+# The shipped library in a real JVM: the activity class loads libkelm.so with
+# System.loadLibrary("kelm") from the build folder, under -Xcheck:jni, and the
+# road runs against the gateway simulator until the game data is loaded.
+if(JNI_FOUND AND Java_FOUND AND NOT KELM_SANITIZE AND NOT KELM_TSAN AND TARGET kelm
+   AND TARGET gateway-sim AND TARGET samplepack)
+  set(KELM_JVM_ROAD_DIR ${CMAKE_SOURCE_DIR}/tests/jvm)
+  file(GLOB_RECURSE KELM_JVM_ROAD_JAVA CONFIGURE_DEPENDS ${KELM_JVM_ROAD_DIR}/java/*.java)
+  add_jar(kelm_jvm_road_classes SOURCES ${KELM_JVM_ROAD_JAVA} OUTPUT_DIR ${CMAKE_BINARY_DIR}/jvm-road-classes)
+  get_target_property(KELM_JVM_ROAD_JAR kelm_jvm_road_classes JAR_FILE)
+  add_executable(jvm-road ${KELM_JVM_ROAD_DIR}/JvmRoad.cpp)
+  target_include_directories(jvm-road PRIVATE ${JNI_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/include)
+  target_link_libraries(jvm-road PRIVATE ${JAVA_JVM_LIBRARY} ${CMAKE_DL_LIBS})
+  get_filename_component(KELM_JVM_DIR ${JAVA_JVM_LIBRARY} DIRECTORY)
+  set_target_properties(jvm-road PROPERTIES BUILD_RPATH ${KELM_JVM_DIR})
+  add_dependencies(jvm-road kelm kelm_jvm_road_classes samplepack)
+  add_test(NAME jvm-road COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/run-demo ${CMAKE_BINARY_DIR}
+           --jvm $<TARGET_FILE:jvm-road> ${KELM_JVM_ROAD_JAR})
+  set_tests_properties(jvm-road PROPERTIES TIMEOUT 120 RUN_SERIAL ON)
+endif()

@@ -92,8 +92,9 @@ typedef struct kelm_options {
     int echo_log;             /* 1: log lines also go to stderr */
 } kelm_options;
 
-/* Installs the host's Java side (not copied: it must outlive the run).
- * Call it before kelm_start. */
+/* Installs the host's Java side (its callbacks are copied; `user` must outlive
+ * the run). Call it before kelm_start. A host running the library in a JVM
+ * leaves it out: JNI_OnLoad has installed the Java side over JNI. */
 KELM_API kelm_status kelm_set_java_side(const kelm_java_side* side);
 
 /* Installs the observer (copied; NULL removes it). */

@@ -76,7 +76,9 @@ kelm_status start(const kelm_options& o)
     Surface& s = surface();
     if (o.package_path == nullptr || *o.package_path == '\0') return fail(KELM_MISUSED, "no package path");
     if (o.storage_path == nullptr || *o.storage_path == '\0') return fail(KELM_MISUSED, "no storage path");
-    if (!s.javaSide) return fail(KELM_MISUSED, "no Java side installed (kelm_set_java_side)");
+    // A host in a JVM has its Java side from JNI_OnLoad already.
+    if (!s.javaSide && getJavaSide() == nullptr)
+        return fail(KELM_MISUSED, "no Java side installed (kelm_set_java_side)");
     const std::string storage = withSlash(o.storage_path);
     const std::string logRoot = o.log_root != nullptr && *o.log_root != '\0' ? withSlash(o.log_root) : storage;
     std::string error;
@@ -101,7 +103,7 @@ kelm_status start(const kelm_options& o)
         const kelm_observer& ob = surface().observer;
         if (ob.message_box) ob.message_box(ob.user, box.title.c_str(), box.text.c_str());
     });
-    setJavaSide(s.javaSide.get());
+    if (s.javaSide) setJavaSide(s.javaSide.get());
     kelmjni::startLibrary();
     // The log is a module too: it is set up only once the catalogue has made the modules in order.
     Tarvik::Log::instance().setFileAbsolutePath(logRoot);
