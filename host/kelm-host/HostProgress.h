@@ -21,5 +21,6 @@ private:
     std::string m_stage;
     long long m_done = 0, m_total = 0;
     bool m_pending = false;  // a value not printed yet
+    bool m_closed = false;   // the stage's last line is out
     std::chrono::steady_clock::time_point m_last{};
 };

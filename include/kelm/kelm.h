@@ -71,9 +71,9 @@ typedef struct kelm_observer {
     void (*step_reached)(void* user, const char* step, unsigned frame, const char* note);
     /* A message box was shown. May be called from a worker thread. */
     void (*message_box)(void* user, const char* title, const char* text);
-    /* Progress of a long stage: "install" (files), "patch download" (bytes),
-     * "table load" (tables). `total` is 0 when unknown. May be called from a
-     * worker thread, and often: the host decides how often to show it. */
+    /* Progress of a long stage: "install" and "patch download" in percent
+     * (total 100), "table load" in tables (total: the tables known). Called
+     * often: the host decides how often to show it. */
     void (*progress)(void* user, const char* stage, long long done, long long total);
     /* A line the host should show: something the host's own driving did
      * (e.g. a road step it took because no script did). */

@@ -2,6 +2,7 @@
 // each frame to tell a desktop host which step of the road the run reached.
 #include "jni/desktop/DesktopRoad.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <lua.hpp>
@@ -123,6 +124,7 @@ bool DesktopRoad::frame(uint32_t frame, std::string& failure)
         failure = "the launch failed; the touch-to-exit overlay is up";
         return false;
     }
+    workerProgress();
     launchSteps(frame);
     loginSteps(frame);
     walkSteps(frame);
@@ -131,6 +133,27 @@ bool DesktopRoad::frame(uint32_t frame, std::string& failure)
         return false;
     }
     return true;
+}
+
+void DesktopRoad::workerProgress()
+{
+    LaunchInitialManager& installer = LaunchInitialManager::getGlobalManager();
+    if (installer.isInitialing() || (installer.isInitialed() && m_installPercent >= 0 && m_installPercent < 100)) {
+        LaunchInitialManager::ProgressDetail detail;
+        installer.stroageCurrentProgess(detail);
+        // Each phase of the install starts its ratio afresh: the shown share only grows.
+        const int percent = installer.isInitialed() ? 100 : std::max(m_installPercent, int(detail.ratio * 100));
+        if (percent != m_installPercent && m_progress) m_progress("install", percent, 100);
+        m_installPercent = percent;
+    }
+    PatchAsynManager& patcher = PatchAsynManager::getGlobalManager();
+    if (patcher.isPatching() || (m_patchPercent >= 0 && m_patchPercent < 100)) {
+        PatchAsynManager::ProgressDetail detail;
+        patcher.stroageCurrentProgess(detail);
+        const int percent = patcher.isPatching() ? std::max(m_patchPercent, int(detail.ratio * 100)) : 100;
+        if (percent != m_patchPercent && m_progress) m_progress("patch download", percent, 100);
+        m_patchPercent = percent;
+    }
 }
 
 void DesktopRoad::launchSteps(uint32_t frame)

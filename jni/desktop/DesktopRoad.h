@@ -48,9 +48,11 @@ class DesktopRoad {
 public:
     using StepSink = std::function<void(const std::string& step, uint32_t frame, const std::string& note)>;
     using NoteSink = std::function<void(const std::string& text)>;
+    using ProgressSink = std::function<void(const char* stage, long long done, long long total)>;
     static constexpr double kGraceSeconds = 2.0;
 
-    DesktopRoad(StepSink steps, NoteSink notes) : m_steps(std::move(steps)), m_notes(std::move(notes)) {}
+    DesktopRoad(ProgressSink progress, StepSink steps, NoteSink notes)
+        : m_progress(std::move(progress)), m_steps(std::move(steps)), m_notes(std::move(notes)) {}
 
     // Installs the watched links and the event watch; before the first scene runs.
     void wire();
@@ -67,7 +69,10 @@ private:
     void loginSteps(uint32_t frame);
     void walkSteps(uint32_t frame);
     bool late() const;
+    // The installer's and the patcher's progress, read from their records each frame.
+    void workerProgress();
 
+    ProgressSink m_progress;
     StepSink m_steps;
     NoteSink m_notes;
     std::set<std::string> m_reached;
@@ -76,6 +81,7 @@ private:
     bool m_askedLogin = false, m_selected = false, m_loggedIn = false;
     std::string m_selectedBy = "the login scripts";
     double m_since = 0;  // seconds on the steady clock
+    int m_installPercent = -1, m_patchPercent = -1;
 };
 
 }  // namespace desktop

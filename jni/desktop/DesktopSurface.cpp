@@ -8,6 +8,7 @@
 #include "engine/EngineLog.h"
 #include "engine/FileUtils.h"
 #include "engine/GLView.h"
+#include "config/reader/ReaderManager.h"
 #include "engine/Keypad.h"
 #include "framework/log/Log.h"
 #include "framework/service/Service.h"
@@ -71,6 +72,24 @@ bool serverListParsed(const std::string& text)
     return login != nullptr && login->getServers().size() == entries;
 }
 
+void progress(const char* stage, long long done, long long total)
+{
+    const kelm_observer& ob = surface().observer;
+    if (ob.progress) ob.progress(ob.user, stage, done, total);
+}
+
+// The table loads of the start and of every reload after a patch, counted
+// against the readers registered.
+void watchTableLoads()
+{
+    ReaderManager::instance().setLoadListener([](const std::string&) {
+        static size_t loaded = 0;
+        const size_t total = ReaderManager::instance().getSize();
+        if (loaded >= total) loaded = 0;
+        progress("table load", static_cast<long long>(++loaded), static_cast<long long>(total));
+    });
+}
+
 kelm_status start(const kelm_options& o)
 {
     Surface& s = surface();
@@ -103,6 +122,7 @@ kelm_status start(const kelm_options& o)
         const kelm_observer& ob = surface().observer;
         if (ob.message_box) ob.message_box(ob.user, box.title.c_str(), box.text.c_str());
     });
+    watchTableLoads();
     if (s.javaSide) setJavaSide(s.javaSide.get());
     kelmjni::startLibrary();
     // The log is a module too: it is set up only once the catalogue has made the modules in order.
@@ -110,6 +130,7 @@ kelm_status start(const kelm_options& o)
     Tarvik::Log::instance().setEcho(o.echo_log != 0);
 
     s.road.reset(new desktop::DesktopRoad(
+        [](const char* stage, long long done, long long total) { progress(stage, done, total); },
         [](const std::string& step, uint32_t frame, const std::string& note) {
             const kelm_observer& ob = surface().observer;
             if (ob.step_reached) ob.step_reached(ob.user, step.c_str(), frame, note.c_str());

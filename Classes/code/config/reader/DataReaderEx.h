@@ -44,6 +44,7 @@ public:
         this->clearData();
         clearIndexes();
         this->loadFromFile(m_fileName, false);
+        ReaderManager::instance().noteLoaded(m_fileName);
         return 0;
     }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 
@@ -27,6 +28,16 @@ public:
     ReaderInterface* find(const std::string& name) const;
     const std::map<std::string, ReaderInterface*>& readers() const { return m_readers; }
 
+    // Told after each table load (whether the table read or not): a desktop
+    // host shows the loading's progress with it.
+    using LoadListener = std::function<void(const std::string& name)>;
+    void setLoadListener(LoadListener listener) { m_loadListener = std::move(listener); }
+    void noteLoaded(const std::string& name) const
+    {
+        if (m_loadListener) m_loadListener(name);
+    }
+
 private:
     std::map<std::string, ReaderInterface*> m_readers;
+    LoadListener m_loadListener;
 };
