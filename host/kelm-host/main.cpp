@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -256,10 +257,10 @@ int main(int argc, char** argv)
         }
     }
     watch.progress.end();
-    if (timedOut) std::printf("kelm-host: time-out after %g s\n", o.timeout);
+    if (timedOut) std::fprintf(stderr, "kelm-host: time-out after %g s\n", o.timeout);
     if (endedByGame) std::printf("kelm-host: the game ended the run\n");
     const int signal = status == KELM_SIGNALLED ? kelm_signal() : 0;
-    if (signal != 0) std::printf("kelm-host: stopped by signal %d\n", signal);
+    if (signal != 0) std::fprintf(stderr, "kelm-host: stopped by signal %d (%s)\n", signal, strsignal(signal));
     printPeakMemory(frame);
     const bool ok = watch.road.printSummary();
     kelm_stop();

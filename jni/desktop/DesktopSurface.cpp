@@ -100,19 +100,18 @@ kelm_status start(const kelm_options& o)
         return fail(KELM_MISUSED, "no Java side installed (kelm_set_java_side)");
     const std::string storage = withSlash(o.storage_path);
     const std::string logRoot = o.log_root != nullptr && *o.log_root != '\0' ? withSlash(o.log_root) : storage;
+    // The checks that change nothing come first: a refused start leaves no folder behind.
     std::string error;
-    if (!desktop::checkWritableFolder(storage, "storage folder", error) ||
-        !desktop::checkWritableFolder(logRoot + "log", "log folder", error) ||
-        !desktop::checkPackage(o.package_path, error))
-        return fail(KELM_FAILED, error);
-
+    if (!desktop::checkPackage(o.package_path, error)) return fail(KELM_FAILED, error);
     Tarvik::Settings& settings = Tarvik::Settings::instance();
     for (const char* const* kv = o.settings; kv != nullptr && kv[0] != nullptr; kv += 2) {
         if (kv[1] == nullptr) return fail(KELM_MISUSED, std::string("setting ") + kv[0] + " has no value");
         settings.set(kv[0], kv[1]);
     }
     if (!settings.has("writableRoot")) settings.set("writableRoot", storage);
-    if (!desktop::checkGatewayKeys(error)) return fail(KELM_FAILED, error);
+    if (!desktop::checkGatewayKeys(error) || !desktop::checkWritableFolder(storage, "storage folder", error) ||
+        !desktop::checkWritableFolder(logRoot + "log", "log folder", error))
+        return fail(KELM_FAILED, error);
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setPackagePath(o.package_path);
