@@ -68,7 +68,10 @@ function(kelm_shared_library)
   set(KELM_LAYERS_ALL "${KELM_LAYERS}" CACHE INTERNAL "")
   add_library(kelm SHARED ${objs})
   target_link_libraries(kelm PRIVATE kelm_deps)
-  target_include_directories(kelm INTERFACE ${CMAKE_SOURCE_DIR}/include)
+  target_include_directories(kelm INTERFACE $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include>
+                                            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  # libkelm.so -> libkelm.so.MAJOR (the SONAME) -> libkelm.so.MAJOR.MINOR.PATCH
+  set_target_properties(kelm PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   set(map ${CMAKE_SOURCE_DIR}/cmake/libkelm.map)
   target_link_options(kelm PRIVATE -Wl,--version-script=${map})
   target_link_options(kelm PRIVATE $<$<CONFIG:Release>:-Wl,--gc-sections>)

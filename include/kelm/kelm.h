@@ -20,6 +20,13 @@
 
 #include <stddef.h>
 
+/* The version of this header. The library's file is libkelm.so.MAJOR.MINOR.PATCH
+ * and its SONAME libkelm.so.MAJOR: a host built against this header runs with
+ * any library of the same MAJOR whose MINOR is at least KELM_VERSION_MINOR. */
+#define KELM_VERSION_MAJOR 1
+#define KELM_VERSION_MINOR 0
+#define KELM_VERSION_PATCH 0
+
 #if defined(__GNUC__)
 #define KELM_API __attribute__((visibility("default")))
 #else
@@ -29,6 +36,10 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The version of the library the process runs, "MAJOR.MINOR.PATCH" (static
+ * text; callable at any time, from any thread). */
+KELM_API const char* kelm_version(void);
 
 /* What a call answers. */
 typedef enum kelm_status {

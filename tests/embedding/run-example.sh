@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Builds the README's C example (its one ```c block) as a host would, then runs
+# it against gateway-sim on loopback: to "data loaded" (status 0), and through
+# a start and a frame that fail (status 1).
+#   run-example.sh README build-tree INCLUDE_DIR LIBRARY_DIR
+#   run-example.sh README pkg-config      (kelm.pc on PKG_CONFIG_PATH)
+# From the environment: CC, GATEWAY_SIM, GATEWAY_KEYS, RESOURCES (app.zip, gateway.txt).
+set -euo pipefail
+readme=$1
+mode=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelm-example.XXXXXX")
+sim_pid=""
+cleanup() {
+    if [ -n "$sim_pid" ] && kill -0 "$sim_pid" 2>/dev/null; then kill "$sim_pid"; wait "$sim_pid" || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failed=0
+bad() { echo "FAIL: $*" >&2; failed=1; }
+
+blocks=$(grep -c '^```c$' "$readme" || true)
+[ "$blocks" -eq 1 ] || { echo "FAIL: $readme has $blocks \`\`\`c blocks, not one" >&2; exit 1; }
+awk '/^```c$/ { on = 1; next } on && /^```$/ { exit } on' "$readme" >"$work/host.c"
+
+# As strict as a careful host's build: the example and the header it includes compile clean.
+strict=(-std=c99 -pedantic -Wall -Wextra -Werror)
+case $mode in
+    build-tree)
+        include_dir=$3
+        library_dir=$4
+        "${CC:-cc}" "${strict[@]}" -o "$work/host" "$work/host.c" -I"$include_dir" -L"$library_dir" -lkelm \
+            -Wl,-rpath,"$library_dir"
+        ;;
+    pkg-config)
+        include_dir=$(pkg-config --variable=includedir kelm)
+        library_dir=$(pkg-config --variable=libdir kelm)
+        # shellcheck disable=SC2046  # pkg-config's flags are words
+        "${CC:-cc}" "${strict[@]}" -o "$work/host" "$work/host.c" $(pkg-config --cflags --libs kelm)
+        export LD_LIBRARY_PATH=$library_dir
+        ;;
+    *) echo "run-example.sh: unknown mode $mode (build-tree or pkg-config)" >&2; exit 2 ;;
+esac
+
+# The example runs the library it was built against, found by its SONAME.
+soname=$(readelf -d "$library_dir/libkelm.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+mapped=$(ldd "$work/host" | awk -v so="$soname" '$1 == so { print $3 }')
+[ -n "$mapped" ] && [ "$(readlink -f "$mapped")" = "$(readlink -f "$library_dir/libkelm.so")" ] ||
+    bad "the example does not load $library_dir/$soname (ldd: ${mapped:-nothing})"
+
+"$GATEWAY_KEYS" "$work/gateway.keys" >/dev/null
+"$GATEWAY_SIM" --listen 127.0.0.1:0 --keys "$work/gateway.keys" --scenario "$RESOURCES/gateway.txt" \
+    --port-file "$work/gateway.port" >"$work/gateway-sim.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 1 200); do
+    [ -s "$work/gateway.port" ] && break
+    kill -0 "$sim_pid" 2>/dev/null || { cat "$work/gateway-sim.log" >&2; echo "FAIL: gateway-sim did not start" >&2; exit 1; }
+    sleep 0.05
+done
+port=$(cat "$work/gateway.port")
+server_list="1_$(( port * 4294967296 + 2130706433 ))"
+
+# NAME | STATUS | EXPECT | ARGUMENTS; EXPECT: "out:REGEX" or "err:REGEX" (a line of
+# stdout or stderr matches), several joined by ";".
+version=$(awk '$1 == "#define" && $2 ~ /^KELM_VERSION_(MAJOR|MINOR|PATCH)$/ { v[$2] = $3 }
+               END { print v["KELM_VERSION_MAJOR"] "." v["KELM_VERSION_MINOR"] "." v["KELM_VERSION_PATCH"] }' \
+          "$include_dir/kelm/kelm.h")
+pack=$RESOURCES/app.zip
+keys=$work/gateway.keys
+cases=(
+    "to the game data|0|out:^libkelm ${version//./\\.}\$;out:^frame [0-9]+: data loaded|$pack $work/storage-a $keys $server_list"
+    "a missing package|1|err:^host: start: .*$work/none\\.zip|$work/none.zip $work/storage-b $keys $server_list"
+    "a server list that does not parse|1|err:^host: frame: .*nonsense|$pack $work/storage-c $keys nonsense"
+    "no arguments|2|err:^usage: |"
+)
+for row in "${cases[@]}"; do
+    IFS='|' read -r name want expect args <<<"$row"
+    status=0
+    # shellcheck disable=SC2086  # the arguments are words
+    timeout 60 "$work/host" $args >"$work/out" 2>"$work/err" || status=$?
+    missing=""
+    IFS=';' read -ra expects <<<"$expect"
+    for e in "${expects[@]}"; do
+        grep -Eq "${e#*:}" "$work/${e%%:*}" || missing="$missing std${e%%:*} /${e#*:}/"
+    done
+    if [ "$status" -ne "$want" ]; then
+        bad "$name: status $status, not $want"
+    elif [ -n "$missing" ]; then
+        bad "$name: no line matches$missing"
+    else
+        echo "ok: $name (status $status)"
+        continue
+    fi
+    sed 's/^/  out: /' "$work/out" >&2
+    sed 's/^/  err: /' "$work/err" >&2
+done
+exit "$failed"
