@@ -160,6 +160,38 @@ TEST_F(ControllerTest, PatchFirstForScriptsBrokenSpaceAbsentUntilFixed)
     EXPECT_EQ(CLuaController::GetQuiraSpace_ByQST(0), nullptr);
 }
 
+// A space that left through its own exit (its owner refused to keep it after a
+// failed script function) is not made again by a reload of its entry: the
+// reload fails and drops the entry, so only the next reload creates it.
+TEST_F(ControllerTest, ReloadOfASpaceClosedThroughItsExitFailsAndDropsTheEntry)
+{
+    struct Refusing : QuiraContext {
+        bool allowStay(int) override { return false; }
+    } owner;
+    CLuaController::Initialize();
+    readOrder();
+    QuiraSpace* login = CLuaController::GetQuiraSpace_ByQST(0);
+    ASSERT_NE(login, nullptr);
+    const QuiraSpaceHandle old = login->getHandle();
+    login->setContext(&owner);
+    EXPECT_EQ(login->runFunction("notDefined", 0, nullptr), 2); // queues its exit
+    bank()->routine();
+    ASSERT_EQ(bank()->getLuaSpace(old), nullptr);
+    const size_t live = bank()->listAllSpaces().size();
+
+    EXPECT_EQ(CLuaController::ReloadSpace("login", "", "login.lua", 1, 0), 0);
+    EXPECT_EQ(CLuaController::GetQuiraSpace_ByQST(0), nullptr);
+    EXPECT_EQ(bank()->listAllSpaces().size(), live); // nothing made anew
+    EXPECT_EQ(readOrder(), "");                      // and nothing told it was loaded
+
+    // With the entry gone, the next reload creates the space.
+    EXPECT_EQ(CLuaController::ReloadSpace("login", "", "login.lua", 1, 0), 1);
+    QuiraSpace* again = CLuaController::GetQuiraSpace_ByQST(0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->getHandle().serial, old.serial);
+    EXPECT_EQ(readOrder(), "login\n");
+}
+
 TEST_F(ControllerTest, DeliveriesFrameParametersAndServeTheRightSpace)
 {
     dir.write("res/Scripts/ui/loginUI.lua", withLog(R"(

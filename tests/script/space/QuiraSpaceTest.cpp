@@ -376,43 +376,77 @@ TEST_F(ScriptTest, LuaValueReadersAndReturners)
     lua_settop(L, top);
 }
 
-// A native global is made when a script first reads it; to scripts it is a
-// global like any other: the same value on every read, and the script's to
-// replace or remove, before or after that first read.
-TEST_F(ScriptTest, NativeGlobalsBehaveAsPlainGlobals)
+// Registered functions are plain globals of the new state: seen by rawget and
+// pairs before any script reads them, no metatable on _G, and a script's own
+// strict-globals guard on _G leaves every one of them reachable.
+TEST_F(ScriptTest, NativeFunctionsArePlainGlobalsFromTheStart)
 {
-    static const lua_CFunction seven = [](lua_State* L) -> int {
-        lua_pushnumber(L, 7);
+    static const lua_CFunction one = [](lua_State* L) -> int {
+        lua_pushnumber(L, 1);
         return 1;
     };
-    for (const char* name : {"lazyA", "lazyB", "lazyC", "lazyD"})
-        QuiraFunctionRegistry::instance().add(10, nullptr, name, seven);
+    static const lua_CFunction two = [](lua_State* L) -> int {
+        lua_pushnumber(L, 2);
+        return 1;
+    };
+    QuiraFunctionRegistry::instance().add(10, nullptr, "plainOne", one);
+    QuiraFunctionRegistry::instance().add(10, nullptr, "plainTwo", two);
+    // The file's first lines run before anything has read a global.
     QuiraSpace* s = space(R"(
+rawOne = type(rawget(_G, "plainOne")) == "function" and 1 or 0
+rawTwo = type(rawget(_G, "plainTwo")) == "function" and 1 or 0
+noMeta = getmetatable(_G) == nil and 1 or 0
+listed = 0
+for k, v in pairs(_G) do
+  if (k == "plainOne" or k == "plainTwo") and type(v) == "function" then listed = listed + 1 end
+end
+setmetatable(_G, {__index = function(_, k) error("undeclared " .. k) end})
 function main()
-  a1 = lazyA()
-  same = (lazyA == lazyA) and 1 or 0
-  lazyB = 5                      -- assigned before any read
-  b = lazyB
-  lazyC = nil                    -- removed before any read
-  c = (lazyC == nil) and 1 or 0
-  local keep = lazyD
-  lazyD = nil                    -- removed after a read
-  d = (lazyD == nil and keep() == 7) and 1 or 0
-  missing = (notRegistered == nil and _G[1] == nil) and 1 or 0
-end)", 10, "lazy");
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(global(s, "a1"), 7);
-    EXPECT_EQ(global(s, "same"), 1);
-    EXPECT_EQ(global(s, "b"), 5);
-    EXPECT_EQ(global(s, "c"), 1);
-    EXPECT_EQ(global(s, "d"), 1);
-    EXPECT_EQ(global(s, "missing"), 1);
-    // Native code finds them by name as scripts do.
+  answers = plainOne() * 10 + plainTwo()
+  local ok, err = pcall(function() return notDeclared end)
+  guarded = (not ok and string.find(err, "undeclared notDeclared", 1, true)) and 1 or 0
+end)", 10, "plain");
+    ASSERT_NE(s, nullptr) << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(global(s, "rawOne"), 1);
+    EXPECT_EQ(global(s, "rawTwo"), 1);
+    EXPECT_EQ(global(s, "noMeta"), 1);
+    EXPECT_EQ(global(s, "listed"), 2);
+    EXPECT_EQ(global(s, "answers"), 12);
+    EXPECT_EQ(global(s, "guarded"), 1);
     double v = 0;
-    EXPECT_EQ(s->runFunction("lazyA", 0, nullptr, &v), 0);
-    EXPECT_EQ(v, 7);
-    // Another space of the type has its own, untouched by the first's changes.
-    QuiraSpace* other = space("function main() b = lazyB() end", 10, "lazy2");
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(global(other, "b"), 7);
+    EXPECT_EQ(s->runFunction("plainTwo", 0, nullptr, &v), 0);
+    EXPECT_EQ(v, 2);
+
+    // Every function the runtime registers for the UI type, the same way: all
+    // in place before any read, and all reachable behind a strict guard.
+    QuiraSpace* ui = space("function main() end", 0, "ui");
+    ASSERT_NE(ui, nullptr);
+    const QuiraFunctionRegistry::Entry* entry = QuiraFunctionRegistry::instance().find(0);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_FALSE(entry->globals.empty());
+    lua_State* L = ui->getLuaState();
+    lua_newtable(L);
+    int n = 0;
+    for (const auto& f : entry->globals) {
+        lua_pushstring(L, f.first.c_str());
+        lua_rawseti(L, -2, ++n);
+    }
+    lua_setglobal(L, "registered");
+    ASSERT_EQ(ui->runBuf(R"(
+local listed = {}
+for k, v in pairs(_G) do if type(v) == "function" then listed[k] = true end end
+missing = {}
+for _, name in ipairs(registered) do
+  if type(rawget(_G, name)) ~= "function" or not listed[name] then table.insert(missing, name) end
+end
+setmetatable(_G, {__index = function(_, k) error("undeclared " .. k) end})
+for _, name in ipairs(registered) do
+  local ok, f = pcall(function() return _G[name] end)
+  if not ok or f ~= rawget(_G, name) then table.insert(missing, "guarded " .. name) end
+end
+missing = table.concat(missing, ",")
+timer = QuiraCreateTimer()
+)"), 0) << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(globalString(ui, "missing"), "");
+    EXPECT_EQ(global(ui, "timer"), 0); // a runtime function answers behind the guard
 }

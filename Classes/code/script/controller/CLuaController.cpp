@@ -131,10 +131,6 @@ int CLuaController::ReloadSpace(const char* name, const char* folder, const char
     QuiraSpaceBank* bank = QuiraSpaceBank::getInstance();
 
     auto entry = s_QSMap.find(id);
-    if (entry != s_QSMap.end() && bank->getLuaSpace(entry->second.handle) == nullptr) {
-        s_QSMap.erase(entry); // its space was closed elsewhere: create it anew
-        entry = s_QSMap.end();
-    }
     QuiraSpace* space = nullptr;
     if (entry == s_QSMap.end()) {
         space = bank->createSpace(QuiraFixedName(name), full.c_str(), type, nullptr, false);
@@ -142,6 +138,8 @@ int CLuaController::ReloadSpace(const char* name, const char* folder, const char
             return 0;
         s_QSMap[id] = QuiraSpaceInfo{folder ? folder : "", space->getHandle(), {}};
     } else {
+        // An entry whose space was closed elsewhere fails here too: the entry
+        // goes, and the next reload creates the space again.
         if (bank->reloadSpace(entry->second.handle, full.c_str(), true) != 0) {
             s_QSMap.erase(entry);
             return 0;

@@ -69,17 +69,10 @@ QuiraFunctionRegistry& QuiraFunctionRegistry::instance()
 void QuiraFunctionRegistry::add(QUIRA_SPACETYPE type, const char* library, const char* luaName, lua_CFunction fn)
 {
     Entry& e = m_entries[type];
-    if (library == nullptr) {
+    if (library == nullptr)
         e.globals.emplace_back(luaName, fn);
-        e.globalByName[luaName] = fn;
-    } else
+    else
         e.libraries[library].emplace_back(luaName, fn);
-}
-
-lua_CFunction QuiraFunctionRegistry::Entry::findGlobal(const char* name) const
-{
-    auto it = globalByName.find(name);
-    return it == globalByName.end() ? nullptr : it->second;
 }
 
 const QuiraFunctionRegistry::Entry* QuiraFunctionRegistry::find(QUIRA_SPACETYPE type) const
@@ -141,68 +134,6 @@ int registerLibrary(lua_State* L)
 }
 } // namespace
 
-// A type's native globals are made in a space when a script first reads
-// them, so a space pays only for the functions its scripts use. The globals
-// table gets a metatable whose __index makes the closure of a registered name
-// and stores it as a plain global; from then on it is one like any other. A
-// name the script assigned (or removed) before reading it, or removed after,
-// is the script's: it is never made again. Both tables live as upvalues.
-namespace {
-
-// Upvalues of both metamethods: 1 the type's registry entry (light user
-// data), 2 the names already made or assigned by the script.
-int lazyGlobalIndex(lua_State* L)
-{
-    if (lua_type(L, 2) != LUA_TSTRING)
-        return 0;
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(2));
-    const bool settled = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (settled)
-        return 0;
-    const auto* entry = static_cast<const QuiraFunctionRegistry::Entry*>(lua_touserdata(L, lua_upvalueindex(1)));
-    lua_CFunction fn = entry->findGlobal(lua_tostring(L, 2));
-    if (fn == nullptr)
-        return 0;
-    lua_pushvalue(L, 2);
-    lua_pushboolean(L, 1);
-    lua_rawset(L, lua_upvalueindex(2));
-    lua_pushcclosure(L, fn, 0);
-    lua_pushvalue(L, 2);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, 1);
-    return 1;
-}
-
-int lazyGlobalNewIndex(lua_State* L)
-{
-    if (lua_type(L, 2) == LUA_TSTRING) {
-        lua_pushvalue(L, 2);
-        lua_pushboolean(L, 1);
-        lua_rawset(L, lua_upvalueindex(2));
-    }
-    lua_settop(L, 3);
-    lua_rawset(L, 1);
-    return 0;
-}
-
-void installLazyGlobals(lua_State* L, const QuiraFunctionRegistry::Entry* entry)
-{
-    lua_newtable(L); // the metatable
-    lua_pushlightuserdata(L, const_cast<QuiraFunctionRegistry::Entry*>(entry));
-    lua_newtable(L); // names settled
-    lua_pushvalue(L, -2);
-    lua_pushvalue(L, -2);
-    lua_pushcclosure(L, &lazyGlobalIndex, 2);
-    lua_setfield(L, -4, "__index");
-    lua_pushcclosure(L, &lazyGlobalNewIndex, 2);
-    lua_setfield(L, -2, "__newindex");
-    lua_setmetatable(L, LUA_GLOBALSINDEX);
-}
-
-} // namespace
-
 void QuiraSpace::registerCFunction()
 {
     const QuiraFunctionRegistry::Entry* entry = QuiraFunctionRegistry::instance().find(m_type);
@@ -218,8 +149,13 @@ void QuiraSpace::registerCFunction()
         lua_pushlightuserdata(m_state, &args);
         lua_call(m_state, 1, 0);
     }
-    if (!entry->globals.empty())
-        installLazyGlobals(m_state, entry);
+    // Plain globals from the start: rawget, pairs(_G) and a script's own
+    // metatable on _G see every one of them. A name registered twice ends up
+    // bound to the later registration.
+    for (auto& f : entry->globals) {
+        lua_pushcclosure(m_state, f.second, 0);
+        lua_setglobal(m_state, f.first.c_str());
+    }
 }
 
 int QuiraSpace::initialEmptySpace(const QuiraFixedName& name, QUIRA_SPACETYPE type, QuiraContext* context)

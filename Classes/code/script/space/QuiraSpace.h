@@ -4,7 +4,6 @@
 #include <list>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <lua.hpp>
@@ -202,10 +201,6 @@ public:
     struct Entry {
         std::map<std::string, FunctionList> libraries;
         FunctionList globals;
-        // The globals by name, the last registration of a name winning as it
-        // would when they are installed in order.
-        std::unordered_map<std::string, lua_CFunction> globalByName;
-        lua_CFunction findGlobal(const char* name) const;
     };
 
     // Created on first use; the runtime's own functions are registered then.
