@@ -26,6 +26,7 @@
 #include "scriptapi/system/ModuleScriptAdapter.h"
 #include "shell/LoginConfigSource.h"
 #include "shell/patch/ShellPatchStarter.h"
+#include "shell/patch/UncompressProgressCallback.h"
 #include "shell/world/ShellWorldLinks.h"
 #include "script/timer/KDTimer_Set.h"
 #include "ui/UIManager.h"
@@ -55,6 +56,17 @@ public:
 
 private:
     static std::string slot(size_t index) { return Login_Set::getInstance()->Login_Set_getFirstConfig().slots[index]; }
+};
+
+// Each file the installer or the patch downloader has written, at trace level,
+// so a log shows how far an interrupted unpacking got.
+class UnpackedFileLog : public UnpackedFileListener {
+public:
+    void onFileUnpacked(const UncompressProgressCallback& from, const std::string& fileName) override
+    {
+        Tarvik::Log::instance().logtrace_f("unpacked %s (%u/%u)", fileName.c_str(), from.m_filesWritten.load(),
+                                           from.m_filesTotal.load());
+    }
 };
 
 // The modules' saved settings are the engine's user defaults.
@@ -154,6 +166,8 @@ void wireShell(WorldLinks* upper)
     setLoginConfigSource(&configSource);
     CLuaController::setScriptFiles(&scriptFiles);
     static ModuleWorldLinks moduleLinks;
+    static UnpackedFileLog unpackedFileLog;
+    UncompressProgressCallback::setUnpackedFileListener(&unpackedFileLog);
     if (NetMessage* net = NetMessage::create()) {
         net->setPatchStarter(&patchStarter);
         net->setGatewayHost(Login_Set::getInstance());

@@ -3,8 +3,8 @@
 // start-up: the installer's and patch downloader's view of the login
 // configuration, the script controller's file lookup, the gateway session's
 // patch starter, the modules' user defaults and protected store, the login
-// module's exit dialog, the task groups' message box and the root world's
-// links.
+// module's exit dialog, the task groups' message box, the log of unpacked
+// files and the root world's links.
 class WorldLinks;
 
 namespace StartupWiring {

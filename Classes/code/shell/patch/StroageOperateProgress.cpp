@@ -205,6 +205,9 @@ int StroageOperateProgress::uncompress(const std::string& archivePath, const std
     unz_global_info64 global;
     if (unzGetGlobalInfo64(zip.zf, &global) != UNZ_OK) return UNCOMPRESS_DIRECTORY_FAILED;
     const uint32_t count = static_cast<uint32_t>(global.number_entry);
+    // Each archive counts its own files: a run of several packages would
+    // otherwise show the second one as more than whole.
+    cb->m_filesWritten = 0;
     cb->m_filesTotal = count;
     if (!cb->onUncompressProgressPhaseFinishAnalyse(count, 0, 0)) return UNCOMPRESS_STOPPED;
     if (!createDirectory(dest)) return UNCOMPRESS_FOLDER_FAILED;
@@ -239,6 +242,8 @@ int StroageOperateProgress::uncompress(const std::string& archivePath, const std
                     return UNCOMPRESS_STOPPED;
                 r = spreadEntry(zip.zf, dest + rest, info, chunk, cb);
                 if (r != UNCOMPRESS_OK) return r;
+                if (UnpackedFileListener* listener = UncompressProgressCallback::unpackedFileListener())
+                    listener->onFileUnpacked(*cb, fileName);
             }
         }
         step = unzGoToNextFile(zip.zf);

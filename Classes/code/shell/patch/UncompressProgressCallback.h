@@ -5,6 +5,17 @@
 #include <cstdint>
 #include <string>
 
+class UncompressProgressCallback;
+
+// Told on the unpacking thread after each file has been written whole, with the
+// reporting callback's counters already counting it. One listener serves the
+// whole process; it must return promptly, since the unpacking waits for it.
+class UnpackedFileListener {
+public:
+    virtual ~UnpackedFileListener() = default;
+    virtual void onFileUnpacked(const UncompressProgressCallback& from, const std::string& fileName) = 0;
+};
+
 class UncompressProgressCallback {
 public:
     virtual ~UncompressProgressCallback() = default;
@@ -26,6 +37,14 @@ public:
         (void)fileName; (void)compressedSize; (void)uncompressedSize;
         return true;
     }
+
+    // Files written / files total of the current archive; 0 while no total is known.
+    double filesWrittenRatio() const;
+    void resetFilesWritten() { m_filesWritten = 0; }
+
+    // Null for none.
+    static void setUnpackedFileListener(UnpackedFileListener* listener);
+    static UnpackedFileListener* unpackedFileListener();
 
     // Counters are written by the unpacking worker and read by the main
     // thread's progress display, hence atomics.

@@ -308,10 +308,11 @@ void LoskarWorld::showInitialStatus()
     links.installProgress(record);
     engine::Node* label = nullptr;
     if (links.installIsNeeded()) {
-        label = makeLabel(progressText(record.name, record.ratio, "", 0, 0), width() / 2, 100);
+        const double files = links.installFilesRatio();
+        label = makeLabel(progressText(record.name, files, "", 0, 0), width() / 2, 100);
         removeTag(TAG_PROMPT);
         addChild(label, 10000, TAG_PROMPT);
-        setBar(record.ratio);
+        setBar(files);
         if (installing) return;
     }
     // The progress label survives step 3 only to be moved on failure.

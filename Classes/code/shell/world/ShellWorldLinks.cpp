@@ -35,6 +35,7 @@ bool ShellWorldLinks::installIsInstalled() { return installer().isInitialed(); }
 bool ShellWorldLinks::installIsInstalling() { return installer().isInitialing(); }
 bool ShellWorldLinks::installIsNeeded() { return installer().isNeedInitial(); }
 void ShellWorldLinks::installProgress(LaunchInitialManager::ProgressDetail& out) { installer().stroageCurrentProgess(out); }
+double ShellWorldLinks::installFilesRatio() { return installer().filesWrittenRatio(); }
 int ShellWorldLinks::installLastError() { return installer().getLastError(); }
 bool ShellWorldLinks::installApply() { return installer().applyInitial(); }
 
@@ -42,12 +43,17 @@ uint32_t ShellWorldLinks::patchSerial() { return patcher().getLastPatchSerial();
 bool ShellWorldLinks::patchIsPatching() { return patcher().isPatching(); }
 int64_t ShellWorldLinks::patchStartMs() { return patcher().getLastStartTime(); }
 void ShellWorldLinks::patchProgress(PatchAsynManager::ProgressDetail& out) { patcher().stroageCurrentProgess(out); }
+double ShellWorldLinks::patchFilesRatio() { return patcher().filesWrittenRatio(); }
 bool ShellWorldLinks::patchIsChanged() { return patcher().isPatchChanged(); }
 bool ShellWorldLinks::patchReleaseChanged() { return patcher().isSystemReleaseChanged(); }
 void ShellWorldLinks::patchApply() { patcher().applyPatch(); }
 int ShellWorldLinks::patchLastError() { return patcher().getLastError(); }
 void ShellWorldLinks::patchSetVersionCode(const std::string& version) { patcher().setStringForVersionCode(version); }
-void ShellWorldLinks::resetWrittenCounters() {}
+void ShellWorldLinks::resetWrittenCounters()
+{
+    patcher().resetFilesWritten();
+    installer().resetFilesWritten();
+}
 
 void ShellWorldLinks::netTryConnectNew(uint16_t serverId)
 {

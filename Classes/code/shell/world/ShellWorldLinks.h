@@ -21,6 +21,7 @@ public:
     bool installIsInstalling() override;
     bool installIsNeeded() override;
     void installProgress(LaunchInitialManager::ProgressDetail& out) override;
+    double installFilesRatio() override;
     int installLastError() override;
     bool installApply() override;
 
@@ -28,6 +29,7 @@ public:
     bool patchIsPatching() override;
     int64_t patchStartMs() override;
     void patchProgress(PatchAsynManager::ProgressDetail& out) override;
+    double patchFilesRatio() override;
     bool patchIsChanged() override;
     bool patchReleaseChanged() override;
     void patchApply() override;

@@ -29,6 +29,8 @@ public:
     virtual bool installIsInstalling() { return false; }
     virtual bool installIsNeeded() { return false; }
     virtual void installProgress(LaunchInitialManager::ProgressDetail& /*out*/) {}
+    // Files written / files total of the installer's unpacking.
+    virtual double installFilesRatio() { return 0; }
     virtual int installLastError() { return 0; }
     virtual bool installApply() { return true; }
 
@@ -37,6 +39,7 @@ public:
     virtual bool patchIsPatching() { return false; }
     virtual int64_t patchStartMs() { return 0; }
     virtual void patchProgress(PatchAsynManager::ProgressDetail& /*out*/) {}
+    // Files written / files total of the patch manager's unpacking.
     virtual double patchFilesRatio() { return 0; }
     virtual bool patchIsChanged() { return false; }
     virtual bool patchReleaseChanged() { return false; }
