@@ -167,7 +167,8 @@ void DesktopRoad::launchSteps(uint32_t frame)
         if (patcher.getLastError() != 0) note += ", error " + std::to_string(patcher.getLastError());
         const std::string applied = engine::UserDefault::getInstance()->getStringForKey("patch-current-version", "");
         const std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
-        if (!applied.empty() && !paths.empty() && paths.front().find("/patch/_") != std::string::npos)
+        if (!applied.empty() && !patcher.isPatchInterrupted() && !paths.empty() &&
+            paths.front().find("/patch/_") != std::string::npos)
             note += ", version " + applied + " applied (first search path " + paths.front() + ")";
         else
             note += ", nothing to apply";

@@ -1,3 +1,8 @@
+#include "support/PatchChild.h"
 #include "support/StopSignalsMain.h"
 
-int main(int argc, char** argv) { return runKelmTests(argc, argv); }
+int main(int argc, char** argv) {
+    const int child = shelltest::runPatchChildIfAsked();
+    if (child >= 0) return child;
+    return runKelmTests(argc, argv);
+}

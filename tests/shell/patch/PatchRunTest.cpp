@@ -151,6 +151,7 @@ TEST_F(PatchRun, VersionListWalk) {
         if (c.recorded == c.target) {
             EXPECT_FALSE(mgr().isPatchChanged());
         }
+        mgr().applyPatch();  // as the world does; an unapplied run leaves its folder marked
     }
 }
 

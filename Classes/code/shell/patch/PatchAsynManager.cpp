@@ -50,8 +50,9 @@ PatchAsynManager::PatchAsynManager() {
 }
 
 PatchAsynManager::~PatchAsynManager() {
-    // Transfers and holds watch this flag, so the threads end promptly.
+    // Transfers and holds watch these flags, so the threads end promptly.
     m_closing = true;
+    stopPatch();
     joinIfRunning(m_worker);
     joinIfRunning(m_noticeThread);
 }
@@ -82,6 +83,8 @@ bool PatchAsynManager::startAsynPatch() {
     m_startTime = Tarvik::Clock::sourceMS();
     m_lastError = 0;
     m_retryCount = 0;
+    m_stopRequested = false;
+    m_runWhole = false;
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_configRelease = loginConfigSource().getConfigVersion();
@@ -148,12 +151,19 @@ std::string PatchAsynManager::patchFolderLocked() const {
 bool PatchAsynManager::releaseChangedLocked() const { return m_binaryRelease != m_configRelease; }
 
 bool PatchAsynManager::patchChangedLocked() const {
-    return m_accordingRelease != m_binaryRelease || m_targetVersion != m_recordedVersion;
+    // An interrupted folder is not what the record says, whatever the versions.
+    return m_accordingRelease != m_binaryRelease || m_targetVersion != m_recordedVersion ||
+           m_mark.present;
 }
 
 bool PatchAsynManager::isPatchChanged() const {
     std::lock_guard<std::mutex> g(m_lock);
     return patchChangedLocked();
+}
+
+bool PatchAsynManager::isPatchInterrupted() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_mark.present;
 }
 
 bool PatchAsynManager::isSystemReleaseChanged() const {
@@ -163,6 +173,18 @@ bool PatchAsynManager::isSystemReleaseChanged() const {
 
 void PatchAsynManager::applyPatch() {
     if (isPatching() || isSystemReleaseChanged()) return;
+    const bool interrupted = isPatchInterrupted();
+    if (interrupted && !m_runWhole.load()) {
+        // Part old, part new, and no run wrote it whole again: start from
+        // the installed resources.
+        clearPatchFolder();
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_targetVersion.clear();
+        }
+        setSearchPath();
+        return;
+    }
     const bool changed = isPatchChanged();
     engine::UserDefault* ud = engine::UserDefault::getInstance();
     if (changed && getLastError() != 0) {
@@ -192,6 +214,12 @@ void PatchAsynManager::applyPatch() {
     ud->setStringForKey(kCurrentVersionKey, recorded);
     ud->setStringForKey(kDownloadedVersionKey, "");
     ud->flush();
+    // The record must be on the disk before the mark goes.
+    syncParentFolder(engine::UserDefault::getXMLFilePath());
+    if (interrupted && PatchFolderMark(m_storageFolder).clear()) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_mark = PatchFolderMark::State();
+    }
     setSearchPath();
     // No package left over (nothing was downloaded) is not a failure.
     if (std::remove(getTempPackagePath().c_str()) != 0 && errno != ENOENT)
@@ -212,6 +240,7 @@ void PatchAsynManager::loadLastPatch() {
     const std::string according = ud->getStringForKey(kAccordingReleaseKey);
     const std::string version = ud->getStringForKey(kCurrentVersionKey);
     const bool recorded = !version.empty();
+    const PatchFolderMark::State mark = PatchFolderMark(m_storageFolder).read();
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_binaryRelease = release;
@@ -219,9 +248,12 @@ void PatchAsynManager::loadLastPatch() {
         m_configRelease = configRelease;
         m_accordingRelease = according;
         m_recordedVersion = version;
+        m_mark = mark;
         if (recorded) m_targetVersion = version;
     }
-    if (recorded)
+    // An interrupted folder is never taken as the recorded version: the next
+    // run writes it whole again or clears it.
+    if (recorded && !mark.present)
         applyPatch();
     else
         setSearchPath();
@@ -229,22 +261,47 @@ void PatchAsynManager::loadLastPatch() {
 
 void PatchAsynManager::deletePatch() {
     if (isPatching()) return;
-    std::string folder;
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_targetVersion.clear();
-        m_recordedVersion.clear();
-        folder = patchFolderLocked();
     }
     m_lastError = 0;
+    clearPatchFolder();
+}
+
+void PatchAsynManager::clearPatchFolder() {
+    std::string folder, markedFolder, release;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_recordedVersion.clear();
+        m_accordingRelease.clear();
+        folder = patchFolderLocked();
+        release = m_binaryRelease;
+        if (m_mark.present && !m_mark.release.empty())
+            markedFolder = m_storageFolder + "_" + m_mark.release + "/";
+    }
+    const PatchFolderMark mark(m_storageFolder);
+    const bool marked = isPatchInterrupted() || mark.read().present;
+    // From here until the mark goes, a start clears again rather than resume.
+    if (marked && mark.write(release, "")) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_mark = mark.read();
+    }
     engine::UserDefault* ud = engine::UserDefault::getInstance();
     ud->setStringForKey(kAccordingReleaseKey, "");
     ud->setStringForKey(kCurrentVersionKey, "");
     ud->flush();
+    syncParentFolder(engine::UserDefault::getXMLFilePath());
     if (m_storageFolder.empty()) return;
     StroageOperateProgress::removeDirectory(folder, m_storageFolder);
+    if (!markedFolder.empty() && markedFolder != folder)
+        StroageOperateProgress::removeDirectory(markedFolder, m_storageFolder);
     StroageOperateProgress::createDirectory(m_storageFolder);
     StroageOperateProgress::createDirectory(folder);
+    if (mark.clear()) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_mark = PatchFolderMark::State();
+    }
 }
 
 void PatchAsynManager::setSearchPath() {
@@ -254,7 +311,7 @@ void PatchAsynManager::setSearchPath() {
     {
         std::lock_guard<std::mutex> g(m_lock);
         paths = m_basePathList;
-        if (!m_storageFolder.empty() && !m_targetVersion.empty()) {
+        if (!m_storageFolder.empty() && !m_targetVersion.empty() && !m_mark.present) {
             const std::string folder = patchFolderLocked();
             paths.insert(paths.begin(), folder);
             paths.insert(paths.begin(), folder + "platforms/" + m_applicationName);

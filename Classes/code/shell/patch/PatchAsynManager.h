@@ -11,9 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "shell/patch/PatchFolderMark.h"
 #include "shell/patch/UncompressProgressCallback.h"
 
 class HttpTransfer;
+struct VersionFile;
 
 class PatchAsynManager : public UncompressProgressCallback {
 public:
@@ -50,6 +52,9 @@ public:
     bool initialConfig(const std::string& packageUrl, const std::string& versionUrl,
                        const std::string& storageFolder);
     bool startAsynPatch();
+    // The run's callbacks answer stop from now on, so its worker ends soon
+    // (the program is ending).
+    void stopPatch() { m_stopRequested.store(true); }
     void resumeRetry(uint32_t budget);
 
     bool isPatching() const { return m_patching.load(std::memory_order_acquire); }
@@ -63,6 +68,9 @@ public:
     std::string getNoticeData() const;
 
     bool isPatchChanged() const;
+    // The patch folder was being changed when the last run ended or the
+    // program died: it is not used until a run has written it whole again.
+    bool isPatchInterrupted() const;
     bool isSystemReleaseChanged() const;
 
     void applyPatch();
@@ -103,7 +111,15 @@ private:
     void runBody();
     bool checkUpdate();
     bool downloadPackage(const std::string& version);
-    bool unpackPackage();
+    bool unpackPackage(const std::string& version);
+    // The versions that make an interrupted folder whole: the interrupted
+    // one again and those after it up to the target; false when the
+    // version file does not lead there.
+    bool resumeInterrupted(const VersionFile& file, std::vector<std::string>& versions) const;
+    // Forgets the record and empties the patch folder (what deletePatch does,
+    // but also from the worker); the mark goes last, so a kill part way
+    // through clears again at the next start.
+    void clearPatchFolder();
     void noticeWorker(std::string url);
 
     // First non-zero error of a run wins; the report name comes with it.
@@ -121,6 +137,9 @@ private:
 
     std::atomic<bool> m_patching{false};
     std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_stopRequested{false};
+    // Set by the worker once every version of the run is written whole.
+    std::atomic<bool> m_runWhole{false};
     std::atomic<int> m_lastError{0};
     std::atomic<uint32_t> m_serial{0};
     std::atomic<int64_t> m_startTime{0};
@@ -140,6 +159,7 @@ private:
     std::vector<std::string> m_versionsToFetch;
     std::vector<std::string> m_basePathList;
     std::string m_applicationName;
+    PatchFolderMark::State m_mark;  // what the mark file says, kept in step with it
 
     // Set on the main thread while no run is going; read by the worker.
     std::string m_storageFolder;

@@ -2,6 +2,7 @@
 // retries, and unpacking, all on the worker thread.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/time/Clock.h"
@@ -25,7 +26,8 @@ void PatchAsynManager::worker() {
         std::lock_guard<std::mutex> g(m_lock);
         if (m_lastError.load() == 0 && !releaseChangedLocked() &&
             m_progress.index < m_versionsToFetch.size()) {
-            m_progress.name = m_recordedVersion != m_targetVersion ? "patch_apply" : "patch_skip";
+            m_progress.name =
+                m_recordedVersion != m_targetVersion || m_mark.present ? "patch_apply" : "patch_skip";
             m_progress.ratio = 1.0;
             m_progress.data = m_versionsToFetch[m_progress.index];
         }
@@ -35,7 +37,7 @@ void PatchAsynManager::worker() {
     const int64_t took = nowMS() - m_startTime.load();
     const int64_t hold = took < 0 ? m_timing.endHoldMaxMs : std::min(took, m_timing.endHoldMaxMs);
     const int64_t from = nowMS();
-    while (!m_closing.load()) {
+    while (!m_closing.load() && !m_stopRequested.load()) {
         const int64_t waited = nowMS() - from;
         if (waited < 0 || waited >= hold) break;
         pause();
@@ -61,10 +63,11 @@ void PatchAsynManager::runBody() {
             m_progress.index = static_cast<uint32_t>(i);
             m_progress.count = static_cast<uint32_t>(versions.size());
         }
-        if (!downloadPackage(versions[i]) || !unpackPackage()) return;
+        if (!downloadPackage(versions[i]) || !unpackPackage(versions[i])) return;
         std::lock_guard<std::mutex> g(m_lock);
         m_progress.finished.push_back(versions[i]);
     }
+    m_runWhole = true;
 }
 
 bool PatchAsynManager::checkUpdate() {
@@ -124,9 +127,20 @@ bool PatchAsynManager::checkUpdate() {
     // A new release is reported by the main thread; nothing is fetched for it.
     if (isSystemReleaseChanged()) return false;
     if (!file.patchUrl.empty()) m_patchUrl = file.patchUrl;
+    std::vector<std::string> versions;
+    const bool interrupted = isPatchInterrupted();
+    if (interrupted && resumeInterrupted(file, versions)) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_versionsToFetch = versions;
+        m_progress.name = "patch_pack_connect";
+        m_progress.data = file.gameVersion;
+        return true;
+    }
+    // An interrupted folder that this version file cannot make whole again
+    // is emptied, and every version up to the target is fetched into it.
+    if (interrupted) clearPatchFolder();
     if (file.gameVersion == getRecordedPatchVersion()) return false;
     if (!file.versionList.empty()) {
-        std::vector<std::string> versions;
         const bool found = VersionFile::versionsBetween(file.versionList, getRecordedPatchVersion(),
                                                         file.gameVersion, versions);
         {
@@ -203,8 +217,47 @@ bool PatchAsynManager::downloadPackage(const std::string& version) {
     }
 }
 
-bool PatchAsynManager::unpackPackage() {
-    const int u = StroageOperateProgress::uncompress(getTempPackagePath(), getPatchFolder(), this);
+bool PatchAsynManager::resumeInterrupted(const VersionFile& file,
+                                         std::vector<std::string>& versions) const {
+    PatchFolderMark::State mark;
+    std::string release;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        mark = m_mark;
+        release = m_binaryRelease;
+    }
+    if (mark.version.empty() || mark.release != release) return false;
+    // Before the mark the folder held every version up to the one before the
+    // interrupted one, whole: writing that one and the rest again makes it
+    // whole up to the target.
+    std::vector<std::string> all;
+    if (!VersionFile::versionsBetween(file.versionList, std::string(), file.gameVersion, all))
+        return false;
+    const auto from = std::find(all.begin(), all.end(), mark.version);
+    if (from == all.end()) return false;
+    versions.assign(from, all.end());
+    return true;
+}
+
+bool PatchAsynManager::unpackPackage(const std::string& version) {
+    std::string release;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        release = m_binaryRelease;
+    }
+    // The mark is on the disk before the first entry changes the folder.
+    if (!PatchFolderMark(m_storageFolder).write(release, version)) {
+        report("patch_failcode", -(StroageOperateProgress::UNCOMPRESS_WRITE_FAILED + 7));
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_mark.present = true;
+        m_mark.release = release;
+        m_mark.version = version;
+    }
+    const int u = StroageOperateProgress::uncompress(getTempPackagePath(), getPatchFolder(), this,
+                                                     true);
     if (u == StroageOperateProgress::UNCOMPRESS_OK) return true;
     report("patch_failcode", -(u + 7));
     return false;
@@ -229,7 +282,7 @@ void PatchAsynManager::report(const char* name, int error) {
 void PatchAsynManager::reportHttpFailure(int code) { report(reportForHttpCode(code), code); }
 
 bool PatchAsynManager::runGoing() {
-    if (m_patching.load() && !m_closing.load()) return true;
+    if (m_patching.load() && !m_closing.load() && !m_stopRequested.load()) return true;
     report(nullptr, -1);
     return false;
 }

@@ -105,7 +105,7 @@ int copyEntry(unzFile zf, int fd, const unz_file_info64& info, std::vector<char>
 // CRC mismatch found at close (all bytes read: the library compares their CRC
 // with the header's) is reported as an entry failure.
 int spreadEntry(unzFile zf, const std::string& target, const unz_file_info64& info, std::vector<char>& buf,
-                UncompressProgressCallback* cb) {
+                UncompressProgressCallback* cb, bool sync) {
     if (unzOpenCurrentFile(zf) != UNZ_OK) return StroageOperateProgress::UNCOMPRESS_ENTRY_FAILED;
     int result = StroageOperateProgress::UNCOMPRESS_OK;
     {
@@ -117,6 +117,8 @@ int spreadEntry(unzFile zf, const std::string& target, const unz_file_info64& in
             result = StroageOperateProgress::UNCOMPRESS_STOPPED;
         } else {
             result = copyEntry(zf, out.fd, info, buf, cb);
+            if (result == StroageOperateProgress::UNCOMPRESS_OK && sync && ::fsync(out.fd) != 0)
+                result = StroageOperateProgress::UNCOMPRESS_WRITE_FAILED;
         }
         if (out.fd >= 0) {
             int fd = out.fd;
@@ -168,6 +170,13 @@ int checkEntry(const unz_file_info64& info, const std::string& name, const std::
     return StroageOperateProgress::UNCOMPRESS_OK;
 }
 
+bool syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
 bool underFilter(const std::string& name, const std::string& filter) {
     return name.compare(0, filter.size(), filter) == 0;
 }
@@ -192,7 +201,7 @@ int checkArchive(unzFile zf, const std::string& filter) {
 }  // namespace
 
 int StroageOperateProgress::uncompress(const std::string& archivePath, const std::string& destIn,
-                                       UncompressProgressCallback* callback) {
+                                       UncompressProgressCallback* callback, bool syncWritten) {
     UncompressProgressCallback fallback;
     UncompressProgressCallback* cb = callback ? callback : &fallback;
     std::string dest = destIn;
@@ -240,13 +249,23 @@ int StroageOperateProgress::uncompress(const std::string& archivePath, const std
                         fileName, static_cast<uint32_t>(info.compressed_size),
                         static_cast<uint32_t>(info.uncompressed_size)))
                     return UNCOMPRESS_STOPPED;
-                r = spreadEntry(zip.zf, dest + rest, info, chunk, cb);
+                r = spreadEntry(zip.zf, dest + rest, info, chunk, cb, syncWritten);
                 if (r != UNCOMPRESS_OK) return r;
                 if (UnpackedFileListener* listener = UncompressProgressCallback::unpackedFileListener())
                     listener->onFileUnpacked(*cb, fileName);
             }
         }
         step = unzGoToNextFile(zip.zf);
+    }
+    if (syncWritten) {
+        // New names live in their folders' entries: those must reach the disk too.
+        std::set<std::string> levels;
+        for (const std::string& folder : madeFolders)
+            for (size_t slash = folder.find('/'); slash != std::string::npos; slash = folder.find('/', slash + 1))
+                levels.insert(folder.substr(0, slash + 1));
+        for (const std::string& level : levels)
+            if (!syncFolder(dest + level)) return UNCOMPRESS_WRITE_FAILED;
+        if (!syncFolder(dest)) return UNCOMPRESS_WRITE_FAILED;
     }
     return UNCOMPRESS_OK;
 }

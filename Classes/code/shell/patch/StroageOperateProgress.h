@@ -29,8 +29,10 @@ public:
     // limit or are symbolic links are refused (result 5); nothing is ever
     // written outside dest. Every entry under the filter is checked before the
     // first file is written, so a refused name or method leaves nothing behind.
+    // With syncWritten, every written file and folder is synced before the
+    // result is 0, so what is recorded afterwards survives a power loss.
     static int uncompress(const std::string& archivePath, const std::string& dest,
-                          UncompressProgressCallback* callback);
+                          UncompressProgressCallback* callback, bool syncWritten = false);
 
     // One folder (mode 0755 under the umask); true when it exists already as
     // a real folder (a symbolic link does not count).
