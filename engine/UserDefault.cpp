@@ -1,5 +1,5 @@
 // The persistent key/value store: read from its XML file, and written through on every
-// set by replacing the file whole.
+// set that changes a value by replacing the file whole.
 #include "engine/UserDefault.h"
 
 #include <fcntl.h>
@@ -110,8 +110,10 @@ bool UserDefault::save() {
 
 void UserDefault::set(const std::string& key, const std::string& v) {
     std::lock_guard<std::mutex> lk(m_mutex);
+    auto it = m_values.find(key);
+    if (it != m_values.end() && it->second == v && !m_unsaved) return;  // the file already says so
     m_values[key] = v;
-    save();
+    m_unsaved = !save();
 }
 
 bool UserDefault::hasKey(const std::string& key) {
@@ -162,7 +164,7 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& v) 
 
 void UserDefault::flush() {
     std::lock_guard<std::mutex> lk(m_mutex);
-    save();
+    if (m_unsaved) m_unsaved = !save();
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Small persistent key/value store ("UserDefault.xml" in the writable
-// folder). Every set is written through to the file, so nothing is lost if
-// the process dies; flush() writes again and is cheap to call.
+// folder). Every set that changes a value is written through to the file, so
+// nothing is lost if the process dies; a set to the value already stored
+// writes nothing. flush() writes only what an earlier failed write left out.
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,6 +40,7 @@ private:
     std::mutex m_mutex;
     std::string m_path;
     std::map<std::string, std::string> m_values;
+    bool m_unsaved = false;  // the last write failed: the file lags m_values
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "EngineFixture.h"
 #include "engine/FileUtils.h"
@@ -101,5 +104,49 @@ TEST_F(FilesTest, BrokenUserDefaultFileStartsEmpty) {
     UserDefault::getInstance()->setStringForKey("account", "a");
     UserDefault::purgeSharedUserDefault();
     EXPECT_EQ(UserDefault::getInstance()->getStringForKey("account"), "a");
+    UserDefault::purgeSharedUserDefault();
+}
+
+// A write replaces the file by a new one, so a hard link to the old one tells
+// whether a set wrote: the link keeps the old inode from being reused.
+TEST_F(FilesTest, UserDefaultsWriteOnlyChangedValues) {
+    TempDir tmp;
+    FileUtils::getInstance()->setWritablePath(tmp.path());
+    UserDefault::purgeSharedUserDefault();
+    UserDefault* ud = UserDefault::getInstance();
+    std::string path = UserDefault::getXMLFilePath(), seen = tmp.file("seen.xml");
+    ud->setStringForKey("version", "1.0.7");
+    ud->setBoolForKey("PlayMusic", false);
+    auto wrote = [&](const std::function<void()>& set) {
+        unlink(seen.c_str());
+        EXPECT_EQ(link(path.c_str(), seen.c_str()), 0);
+        set();
+        struct stat now {}, before {};
+        EXPECT_EQ(stat(path.c_str(), &now), 0);
+        EXPECT_EQ(stat(seen.c_str(), &before), 0);
+        return now.st_ino != before.st_ino;
+    };
+    EXPECT_FALSE(wrote([&] { ud->setStringForKey("version", "1.0.7"); }));
+    EXPECT_FALSE(wrote([&] { ud->setBoolForKey("PlayMusic", false); }));
+    EXPECT_FALSE(wrote([&] { ud->flush(); }));
+    EXPECT_TRUE(wrote([&] { ud->setStringForKey("version", "1.0.8"); }));
+    EXPECT_TRUE(wrote([&] { ud->setStringForKey("empty", ""); }));  // a new key, even at its default
+
+    // A write that failed is retried by the next set, even of the same value, and by flush.
+    std::string blocker = path + ".tmp";
+    ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+    EXPECT_FALSE(wrote([&] { ud->setStringForKey("version", "1.0.9"); }));
+    EXPECT_FALSE(wrote([&] { ud->setStringForKey("version", "1.0.9"); }));
+    rmdir(blocker.c_str());
+    EXPECT_TRUE(wrote([&] { ud->setStringForKey("version", "1.0.9"); }));
+    ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+    EXPECT_FALSE(wrote([&] { ud->setIntegerForKey("count", 3); }));
+    rmdir(blocker.c_str());
+    EXPECT_TRUE(wrote([&] { ud->flush(); }));
+    EXPECT_FALSE(wrote([&] { ud->flush(); }));
+
+    UserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "1.0.9");
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("count"), 3);
     UserDefault::purgeSharedUserDefault();
 }
