@@ -539,10 +539,6 @@ TEST_F(ScriptToolTest, SilentConnectionsAreClosedAfterTheLoginWindow)
         silent.emplace_back(new Tool(*service, port));
     now += 4999;
     Tarvik::Clock::instance().setTime();
-    {
-        Tool early(*service, port);
-        EXPECT_TRUE(early.closed()); // the five still hold the slots
-    }
     for (auto& tool : silent)
         EXPECT_FALSE(tool->closed());
     now += 1;
@@ -557,6 +553,114 @@ TEST_F(ScriptToolTest, SilentConnectionsAreClosedAfterTheLoginWindow)
     sixth.send(14, [](Tarvik::Message& m) { m << uint8_t(3); });
     EXPECT_EQ(sixth.result(15), 0);
     setSetting("scriptToolLoginSeconds", "");
+    Tarvik::Clock::setTimeSource(nullptr);
+    Tarvik::Clock::instance().setTime();
+}
+
+namespace {
+
+// A connection that never sends a byte; it sees at once when the service closes it.
+class SilentClient {
+public:
+    explicit SilentClient(uint16_t port) : m_port(port) { connectAgain(); }
+    ~SilentClient() { ::close(m_fd); }
+    void connectAgain()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(m_port);
+        ::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    bool closedByPeer() const
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        char byte;
+        return ::poll(&p, 1, 0) > 0 && ::recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+    }
+
+private:
+    uint16_t m_port;
+    int m_fd = -1;
+};
+
+void pumpService(QuiraService& service)
+{
+    if (Tarvik::Selector* selector = Tarvik::Selector::instance())
+        selector->run();
+    service.run();
+}
+
+} // namespace
+
+// With every slot taken, a new connection replaces the oldest one that has not logged
+// in; a logged-in tool, though older, keeps its slot.
+TEST_F(ScriptToolTest, ANewConnectionReplacesTheOldestThatHasNotLoggedIn)
+{
+    uint16_t port = startListening();
+    Tool tool(*service, port);
+    login(tool);
+    ASSERT_EQ(tool.result(1), 0);
+    std::vector<std::unique_ptr<SilentClient>> silent;
+    for (int i = 0; i < 4; ++i) {
+        silent.emplace_back(new SilentClient(port));
+        for (int pass = 0; pass < 5 && service->getActiveSessions().size() < size_t(i + 2); ++pass)
+            pumpService(*service);
+    }
+    ASSERT_EQ(service->getActiveSessions().size(), 5u);
+    for (size_t replaced = 0; replaced < 2; ++replaced) {
+        Tool newcomer(*service, port);
+        for (size_t i = 0; i < silent.size(); ++i)
+            EXPECT_EQ(silent[i]->closedByPeer(), i <= replaced) << "after newcomer " << replaced << ", client " << i;
+        if (replaced == 1) {
+            login(newcomer);
+            EXPECT_EQ(newcomer.result(1), 0);
+        }
+    }
+    tool.send(14, [](Tarvik::Message& m) { m << uint8_t(3); });
+    EXPECT_EQ(tool.result(15), 0);
+}
+
+// Five silent clients that reconnect as soon as they are closed cannot lock the tool
+// out: a sixth that logs in within the login window is answered and keeps its slot.
+TEST_F(ScriptToolTest, ReconnectingSilentClientsLeaveRoomForALogin)
+{
+    int64_t now = 1700000000000;
+    Tarvik::Clock::setTimeSource([&now] { return now; });
+    Tarvik::Clock::instance().setTime();
+    uint16_t port = startListening();
+    std::vector<std::unique_ptr<SilentClient>> silent;
+    for (int i = 0; i < 5; ++i)
+        silent.emplace_back(new SilentClient(port));
+    for (int pass = 0; pass < 20 && service->getActiveSessions().size() < 5; ++pass)
+        pumpService(*service);
+    ASSERT_EQ(service->getActiveSessions().size(), 5u);
+
+    Tool sixth(*service, port);
+    login(sixth);
+    int reconnects = 0;
+    auto passWithReconnects = [&] {
+        now += 50;
+        Tarvik::Clock::instance().setTime();
+        pumpService(*service);
+        for (auto& client : silent) {
+            if (client->closedByPeer()) {
+                client->connectAgain();
+                ++reconnects;
+            }
+        }
+    };
+    for (int pass = 0; pass < 40; ++pass) // two seconds of the five-second window
+        passWithReconnects();
+    EXPECT_GE(reconnects, 5);
+    EXPECT_EQ(sixth.result(1), 0);
+    for (int pass = 0; pass < 40; ++pass)
+        passWithReconnects();
+    sixth.send(14, [](Tarvik::Message& m) { m << uint8_t(3); });
+    EXPECT_EQ(sixth.result(15), 0);
     Tarvik::Clock::setTimeSource(nullptr);
     Tarvik::Clock::instance().setTime();
 }

@@ -142,6 +142,9 @@ void SessionBank::acceptOne() {
     int s = ::accept(m_socket, reinterpret_cast<sockaddr*>(&peer), &len);
     if (s < 0) return;
     if (m_free.empty()) {
+        if (SessionS* replaced = sessionToReplace()) closeSession(replaced);
+    }
+    if (m_free.empty()) {
         ::close(s);
         return;
     }

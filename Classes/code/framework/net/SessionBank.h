@@ -72,6 +72,9 @@ protected:
     virtual SessionS* createSession() = 0;
     virtual void onSessionOpened(SessionS* session);
     virtual void onSessionClosed(SessionS* session);
+    // With every session taken, a new connection may take the place of the one
+    // named here (closed first); null refuses the new connection.
+    virtual SessionS* sessionToReplace() { return nullptr; }
     void addSessionToUnusedList(SessionS* session);
 
 private:

@@ -30,6 +30,19 @@ void QuiraService::setPolicy(std::unique_ptr<QuiraServicesStrategy> policy)
 
 Tarvik::SessionS* QuiraService::createSession() { return new QuiraClient(*this); }
 
+Tarvik::SessionS* QuiraService::sessionToReplace()
+{
+    // Active sessions are kept in the order they were opened.
+    for (Tarvik::SessionS* session : getActiveSessions()) {
+        if (static_cast<QuiraClient*>(session)->getRights() == 0) {
+            Tarvik::Log::instance().logdebug_f("QuiraClient[%d,%d] not logged in: its slot goes to a new connection\n",
+                                               int(session->getPoolIndex()), int(session->getSerial()));
+            return session;
+        }
+    }
+    return nullptr;
+}
+
 bool QuiraService::readListenSettings()
 {
     Tarvik::Settings& settings = Tarvik::Settings::instance();

@@ -47,6 +47,9 @@ public:
 
 protected:
     Tarvik::SessionS* createSession() override;
+    // The oldest connection that has not logged in, so connections that reconnect as
+    // soon as they are closed cannot hold every slot.
+    Tarvik::SessionS* sessionToReplace() override;
 
 private:
     bool readListenSettings();
