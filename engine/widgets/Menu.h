@@ -11,6 +11,7 @@ class MenuItem : public Node {
 public:
     typedef std::function<void(Ref*)> Callback;
     static MenuItem* create(Callback callback);
+    using Node::init;
     bool init(Callback callback);
 
     void setEnabled(bool on) { m_enabled = on; }

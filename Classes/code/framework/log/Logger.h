@@ -45,7 +45,6 @@ public:
 
 private:
     Logger* m_logger;
-    bool m_flag = true;
     std::string m_prefix;
 };
 

@@ -4,7 +4,9 @@
 // GCC 12 reports a false "may be used uninitialized" inside std::regex's own
 // std::function members when building with the sanitizers; this file holds
 // nothing but the regex code, so the warning is silenced here only.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <regex>
 

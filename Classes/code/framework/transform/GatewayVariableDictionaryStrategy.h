@@ -19,9 +19,6 @@ public:
     // The client registers no strategy-level commands, so every decoded
     // message goes on to the owner.
     bool parseMessageDecrypted(Tarvik::Message& message) override;
-
-private:
-    bool m_parseLock = false;
 };
 
 class ClientSide {

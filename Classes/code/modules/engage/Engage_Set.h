@@ -17,7 +17,7 @@ struct ResourceData;
 class Engage_Set : public Tarvik::Singleton<Engage_Set> {
 public:
     Engage_Set();
-    ~Engage_Set();
+    virtual ~Engage_Set();
 
     virtual unsigned int getForceRank() const { return m_forceRank; }
     virtual void setForceRank(unsigned int rank) { m_forceRank = rank; }

@@ -45,7 +45,7 @@ public:
     static constexpr size_t DETAIL_BATCH = 50;
 
     Social_Set();
-    ~Social_Set();
+    virtual ~Social_Set();
 
     // Positions in the friend list of the player a gift is sent to or taken from.
     virtual int getSendActionPlayerIndex() const { return m_sendActionIndex; }
