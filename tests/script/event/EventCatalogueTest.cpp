@@ -80,7 +80,7 @@ TEST_F(ScriptTest, RegistrationTablePerSpaceType)
             continue;
         for (auto& f : e->globals) {
             ++total;
-            if (f.first.compare(0, 15, "TriggerRegister") == 0)
+            if (std::string(f.first).compare(0, 15, "TriggerRegister") == 0)
                 ++registerCounts[type];
             else
                 ++runtimeCounts[type];

@@ -428,7 +428,7 @@ end)", 10, "plain");
     lua_newtable(L);
     int n = 0;
     for (const auto& f : entry->globals) {
-        lua_pushstring(L, f.first.c_str());
+        lua_pushstring(L, f.first);
         lua_rawseti(L, -2, ++n);
     }
     lua_setglobal(L, "registered");

@@ -142,7 +142,7 @@ void QuiraSpace::registerCFunction()
     for (auto& lib : entry->libraries) {
         std::vector<luaL_Reg> regs;
         for (auto& f : lib.second)
-            regs.push_back(luaL_Reg{f.first.c_str(), f.second});
+            regs.push_back(luaL_Reg{f.first, f.second});
         regs.push_back(luaL_Reg{nullptr, nullptr});
         LibraryArgs args{lib.first.c_str(), regs.data()};
         lua_pushcfunction(m_state, &registerLibrary);
@@ -154,7 +154,7 @@ void QuiraSpace::registerCFunction()
     // bound to the later registration.
     for (auto& f : entry->globals) {
         lua_pushcclosure(m_state, f.second, 0);
-        lua_setglobal(m_state, f.first.c_str());
+        lua_setglobal(m_state, f.first);
     }
 }
 

@@ -197,7 +197,10 @@ private:
 // registration order.
 class QuiraFunctionRegistry {
 public:
-    typedef std::vector<std::pair<std::string, lua_CFunction>> FunctionList;
+    // The Lua names are the registering code's own texts (the literals of its
+    // static tables), kept, not copied: one text serves every space type it is
+    // registered for, and the registry lives as long as the process.
+    typedef std::vector<std::pair<const char*, lua_CFunction>> FunctionList;
     struct Entry {
         std::map<std::string, FunctionList> libraries;
         FunctionList globals;
@@ -205,6 +208,7 @@ public:
 
     // Created on first use; the runtime's own functions are registered then.
     static QuiraFunctionRegistry& instance();
+    // luaName must stay valid for the life of the process.
     void add(QUIRA_SPACETYPE type, const char* library, const char* luaName, lua_CFunction fn);
     const Entry* find(QUIRA_SPACETYPE type) const;
     size_t count() const;
