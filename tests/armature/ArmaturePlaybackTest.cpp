@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "ArmatureFixture.h"
@@ -175,6 +177,37 @@ TEST_F(ArmatureTest, KeyFramesThatLastNothingShowTheFirstFrame)
     a->getAnimation()->playTo("m", -1, -1, true, 0);
     frames(a, 4);
     EXPECT_FLOAT_EQ(a->getBone("body")->getTweenNode()->x, 3);
+}
+
+// A host may step a frame by any float: none may overflow the loop count or the
+// frame clock, and a looping movement loops on afterwards.
+TEST_F(ArmatureTest, ExtremeStepsKeepTheClocksInRange)
+{
+    const float steps[] = {INFINITY, FLT_MAX, 1e6f, 3e9f, NAN, -1e6f, -INFINITY};
+    for (const char* movement : {"walk", "sway", "hit"}) {
+        for (float dt : steps) {
+            Armature* a = hero();
+            a->setAnimationAcceleration(2);
+            a->getAnimation()->playTo(movement, -1, -1, std::string(movement) != "hit", 0);
+            frames(a, 9);  // into the loop
+            for (int i = 0; i < 3; ++i) a->update(dt);
+            listener.events.clear();
+            frames(a, 12);
+            ArmatureAnimation* anim = a->getAnimation();
+            EXPECT_GE(anim->getLoop(), ProcessBase::LOOP_SINGLE) << movement << " after " << dt;
+            for (const char* bone : {"body", "arm"}) {
+                const engine::Node* shown = a->getBone(bone)->getDisplay();
+                if (shown) {
+                    EXPECT_FALSE(std::isinf(shown->getPositionX())) << movement << " after " << dt;
+                }
+            }
+            if (std::string(movement) == "walk" && std::isfinite(dt) && dt > 0) {
+                EXPECT_NE(std::find(listener.events.begin(), listener.events.end(), "loopComplete:walk"),
+                          listener.events.end()) << "after " << dt;
+            }
+            a->removeFromParent();
+        }
+    }
 }
 
 TEST_F(ArmatureTest, EasingValues)

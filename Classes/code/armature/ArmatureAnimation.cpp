@@ -95,7 +95,7 @@ void ArmatureAnimation::updateHandler()
     if (m_currentPercent < 1)
         return;
     if (m_loop >= 0) {
-        m_loop += truncToInt(m_currentPercent);
+        addLoops(m_currentPercent);
         if (m_loopLimit > 0 && m_loop >= m_loopLimit) {
             m_currentPercent = 1;
             m_complete = true;

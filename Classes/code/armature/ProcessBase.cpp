@@ -70,6 +70,12 @@ void ProcessBase::wrapAtLoopEnd()
         m_currentFrame = std::fmod(m_currentFrame, (float)m_totalFrames);
 }
 
+void ProcessBase::addLoops(float percent)
+{
+    const long long loops = (long long)m_loop + truncToInt(percent);
+    m_loop = loops > INT_MAX ? INT_MAX : (int)loops;
+}
+
 float ProcessBase::easeValue(int e, float t)
 {
     const float pi = 3.14159265358979323846f;

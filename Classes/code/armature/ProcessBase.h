@@ -52,6 +52,9 @@ protected:
     // A loop that lands exactly on its last frame starts the next loop now,
     // so the next step does not count the same loop again.
     void wrapAtLoopEnd();
+    // Adds the loops a step of `percent` phases completed; the count stops at
+    // INT_MAX, as one huge step would otherwise wrap it into the phase states.
+    void addLoops(float percent);
 
 public:
     // Easing E(t) by the ease value e: 0 linear, 2 cosine in-out, below 0

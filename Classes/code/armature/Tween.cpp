@@ -147,7 +147,7 @@ void Tween::updateHandler()
             m_currentPercent = 0;
             m_total = 0;
         } else if (m_loop >= 0) {
-            m_loop += truncToInt(m_currentPercent);
+            addLoops(m_currentPercent);
             if (m_count > 0 && m_loop >= m_count) {
                 m_currentPercent = 1;
                 m_loop = LOOP_ONCE;
