@@ -263,6 +263,6 @@ int main(int argc, char** argv)
     if (signal != 0) std::fprintf(stderr, "kelm-host: stopped by signal %d (%s)\n", signal, strsignal(signal));
     printPeakMemory(frame);
     const bool ok = watch.road.printSummary();
-    kelm_stop();
+    if (kelm_stop() != KELM_OK) std::fprintf(stderr, "kelm-host: %s\n", kelm_last_error());
     finish(signal != 0 ? 128 + signal : ok ? 0 : 1);
 }

@@ -1,8 +1,13 @@
-// The C surface of the library for desktop hosts (kelm/kelm.h): start-up
-// checks, the frame, input, the natives the desktop Java side calls back, stop.
+// The C surface of the library for desktop hosts (kelm/kelm.h): a start that
+// applies nothing until its checks pass, the frame, input, the natives the
+// desktop Java side calls back, stop. No exception leaves an entry point.
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/EngineLog.h"
@@ -14,6 +19,8 @@
 #include "framework/service/Service.h"
 #include "framework/service/Settings.h"
 #include "framework/time/Signal.h"
+#include "framework/transform/GateWayMaskKey.h"
+#include "framework/transform/KeyFile.h"
 #include "jni/bridge/JavaNative.h"
 #include "jni/desktop/DesktopRoad.h"
 #include "jni/desktop/HostJavaSide.h"
@@ -35,6 +42,7 @@ struct Surface {
     uint32_t frame = 0;
     std::string error;
     std::string pendingFailure;  // found between frames; the next frame fails with it
+    std::string startFailure;    // the first scene did not run: every frame fails with it
 };
 
 Surface& surface()
@@ -90,7 +98,23 @@ void watchTableLoads()
     });
 }
 
-kelm_status start(const kelm_options& o)
+// What a start applies, worked out and checked before anything is applied.
+struct StartPlan {
+    std::string package, storage, logRoot;
+    std::vector<std::pair<std::string, std::string>> settings;
+    std::vector<std::string> madeFolders;  // taken back when the start is refused
+};
+
+std::string planned(const StartPlan& plan, const std::string& key, const std::string& fallback)
+{
+    for (auto it = plan.settings.rbegin(); it != plan.settings.rend(); ++it)
+        if (it->first == key) return it->second;
+    return fallback;
+}
+
+// Reads and checks the options; nothing outside the plan changes, except the
+// folders the checks had to make, listed in the plan.
+kelm_status plan(const kelm_options& o, StartPlan& p)
 {
     Surface& s = surface();
     if (o.package_path == nullptr || *o.package_path == '\0') return fail(KELM_MISUSED, "no package path");
@@ -98,37 +122,49 @@ kelm_status start(const kelm_options& o)
     // A host in a JVM has its Java side from JNI_OnLoad already.
     if (!s.javaSide && getJavaSide() == nullptr)
         return fail(KELM_MISUSED, "no Java side installed (kelm_set_java_side)");
-    const std::string storage = withSlash(o.storage_path);
-    const std::string logRoot = o.log_root != nullptr && *o.log_root != '\0' ? withSlash(o.log_root) : storage;
-    // The checks that change nothing come first: a refused start leaves no folder behind.
-    std::string error;
-    if (!desktop::checkPackage(o.package_path, error)) return fail(KELM_FAILED, error);
-    Tarvik::Settings& settings = Tarvik::Settings::instance();
     for (const char* const* kv = o.settings; kv != nullptr && kv[0] != nullptr; kv += 2) {
         if (kv[1] == nullptr) return fail(KELM_MISUSED, std::string("setting ") + kv[0] + " has no value");
-        settings.set(kv[0], kv[1]);
+        p.settings.emplace_back(kv[0], kv[1]);
     }
-    if (!settings.has("writableRoot")) settings.set("writableRoot", storage);
-    if (!desktop::checkGatewayKeys(error) || !desktop::checkWritableFolder(storage, "storage folder", error) ||
-        !desktop::checkWritableFolder(logRoot + "log", "log folder", error))
+    // Relative paths are the host's: taken from the working directory now.
+    std::string error;
+    const bool logGiven = o.log_root != nullptr && *o.log_root != '\0';
+    if (!desktop::absolutePath(o.package_path, p.package, error) ||
+        !desktop::absolutePath(o.storage_path, p.storage, error) ||
+        !desktop::absolutePath(logGiven ? o.log_root : o.storage_path, p.logRoot, error))
         return fail(KELM_FAILED, error);
+    p.storage = withSlash(p.storage);
+    p.logRoot = withSlash(p.logRoot);
+    std::string root = planned(p, "writableRoot", p.storage);
+    if (!desktop::absolutePath(root, root, error)) return fail(KELM_FAILED, error);
+    p.settings.emplace_back("writableRoot", root);
 
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setPackagePath(o.package_path);
-    files->setWritablePath(storage);
+    // The checks that make nothing come first.
+    const std::string keys =
+        CodeTrans::keyFilePathUnder(planned(p, "gatewayKeyFile", CodeTrans::GateWayMaskKey::DEFAULT_FILE), root);
+    // The causes name the paths as the host gave them.
+    const std::string shownLog = withSlash(logGiven ? o.log_root : o.storage_path) + "log";
+    if (!desktop::checkPackage(p.package, o.package_path, error) || !desktop::checkGatewayKeys(keys, error) ||
+        !desktop::checkWritableFolder(p.storage, withSlash(o.storage_path), "storage folder", error, p.madeFolders) ||
+        !desktop::checkWritableFolder(p.logRoot + "log", shownLog, "log folder", error, p.madeFolders)) {
+        desktop::removeMadeFolders(p.madeFolders);
+        return fail(KELM_FAILED, error);
+    }
+    return KELM_OK;
+}
+
+void observeMessageBoxes()
+{
     // Boxes of the first table loads are shown too.
     engine::MessageBox::setListener([](const engine::MessageBoxRecord& box) {
         const kelm_observer& ob = surface().observer;
         if (ob.message_box) ob.message_box(ob.user, box.title.c_str(), box.text.c_str());
     });
-    watchTableLoads();
-    if (s.javaSide) setJavaSide(s.javaSide.get());
-    kelmjni::startLibrary();
-    // The log is a module too: it is set up only once the catalogue has made the modules in order.
-    Tarvik::Log::instance().setFileAbsolutePath(logRoot);
-    Tarvik::Log::instance().setEcho(o.echo_log != 0);
+}
 
-    s.road.reset(new desktop::DesktopRoad(
+std::unique_ptr<desktop::DesktopRoad> makeRoad()
+{
+    return std::unique_ptr<desktop::DesktopRoad>(new desktop::DesktopRoad(
         [](const char* stage, long long done, long long total) { progress(stage, done, total); },
         [](const std::string& step, uint32_t frame, const std::string& note) {
             const kelm_observer& ob = surface().observer;
@@ -138,26 +174,57 @@ kelm_status start(const kelm_options& o)
             const kelm_observer& ob = surface().observer;
             if (ob.note) ob.note(ob.user, text.c_str());
         }));
+}
+
+kelm_status start(const kelm_options& o)
+{
+    Surface& s = surface();
+    StartPlan p;
+    const kelm_status planned = plan(o, p);
+    if (planned != KELM_OK) return planned;
+
+    // Checked: from here on the start is applied.
+    Tarvik::Settings& settings = Tarvik::Settings::instance();
+    for (const auto& kv : p.settings) settings.set(kv.first, kv.second);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setPackagePath(p.package);
+    files->setWritablePath(p.storage);
+    kelmjni::setExternalRootFallback(p.storage);
+    observeMessageBoxes();
+    watchTableLoads();
+    if (s.javaSide) setJavaSide(s.javaSide.get());
+    kelmjni::startLibrary();
+    // The log is a module too: it is set up only once the catalogue has made the modules in order.
+    Tarvik::Log::instance().setFileAbsolutePath(p.logRoot);
+    Tarvik::Log::instance().setEcho(o.echo_log != 0);
+
+    s.road = makeRoad();
     s.road->wire();
     s.stage = Stage::Running;
-    if (!ProcessEntry::nativeInit(o.width > 0 ? o.width : 1280, o.height > 0 ? o.height : 720))
-        return fail(KELM_FAILED, "the first scene did not run (the log names the cause)");
+    if (!ProcessEntry::nativeInit(o.width > 0 ? o.width : 1280, o.height > 0 ? o.height : 720)) {
+        s.startFailure = "the first scene did not run (the log names the cause)";
+        return fail(KELM_FAILED, s.startFailure);
+    }
     s.road->launched();
     return KELM_OK;
 }
+
+bool validStep(float dt) { return std::isfinite(dt) && dt >= 0; }
 
 kelm_status frame(float dt)
 {
     Surface& s = surface();
     if (s.stage != Stage::Running) return fail(KELM_MISUSED, "kelm_frame before kelm_start or after kelm_stop");
+    if (!validStep(dt)) return fail(KELM_MISUSED, "a frame step must be a finite number of seconds, 0 or more");
     if (recordedSignal() != 0) return KELM_SIGNALLED;
+    if (!s.startFailure.empty()) return fail(KELM_FAILED, s.startFailure);
     if (!s.pendingFailure.empty()) {
         std::string cause;
         cause.swap(s.pendingFailure);
         return fail(KELM_FAILED, cause);
     }
     engine::Director* director = engine::Director::getInstance();
-    director->step(dt);
+    director->step(std::min(dt, KELM_FRAME_STEP_MAX));
     ++s.frame;
     std::string failure;
     if (!s.road->frame(s.frame, failure)) return fail(KELM_FAILED, failure);
@@ -166,6 +233,7 @@ kelm_status frame(float dt)
     return KELM_OK;
 }
 
+// Runs an entry point's body; an exception stops at the surface and answers KELM_FAILED.
 template <typename F>
 kelm_status guarded(F&& f)
 {
@@ -173,7 +241,85 @@ kelm_status guarded(F&& f)
         return f();
     } catch (const std::exception& e) {
         return fail(KELM_FAILED, std::string("uncaught exception: ") + e.what());
+    } catch (...) {
+        return fail(KELM_FAILED, "uncaught exception of unknown type");
     }
+}
+
+kelm_status needsRun(const char* call)
+{
+    const Stage stage = surface().stage;
+    if (stage == Stage::Running) return KELM_OK;
+    return fail(KELM_MISUSED, std::string(call) + (stage == Stage::Idle ? " before kelm_start" : " after kelm_stop"));
+}
+
+kelm_status touch(kelm_touch_phase phase, int id, float x, float y)
+{
+    const kelm_status run = needsRun("kelm_touch");
+    if (run != KELM_OK) return run;
+    if (!std::isfinite(x) || !std::isfinite(y)) return fail(KELM_MISUSED, "kelm_touch: the point is not finite");
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    if (view == nullptr) return fail(KELM_FAILED, "kelm_touch: the first scene has no view");
+    const int ids[] = {id};
+    const float xs[] = {x};
+    const float ys[] = {y};
+    switch (phase) {
+        case KELM_TOUCH_BEGIN: view->handleTouchesBegin(1, ids, xs, ys); return KELM_OK;
+        case KELM_TOUCH_MOVE: view->handleTouchesMove(1, ids, xs, ys); return KELM_OK;
+        case KELM_TOUCH_END: view->handleTouchesEnd(1, ids, xs, ys); return KELM_OK;
+        case KELM_TOUCH_CANCEL: view->handleTouchesCancel(1, ids, xs, ys); return KELM_OK;
+    }
+    return fail(KELM_MISUSED, "kelm_touch: no such phase " + std::to_string(int(phase)));
+}
+
+kelm_status key(kelm_device_key key)
+{
+    const kelm_status run = needsRun("kelm_key");
+    if (run != KELM_OK) return run;
+    engine::Director* director = engine::Director::getInstance();
+    switch (key) {
+        case KELM_KEY_BACK: director->keyBack(); return KELM_OK;
+        case KELM_KEY_MENU: director->keyMenu(); return KELM_OK;
+    }
+    return fail(KELM_MISUSED, "kelm_key: no such key " + std::to_string(int(key)));
+}
+
+// The natives act as their JNI twins do whenever the Java side calls them;
+// once the library is stopped there is no module left to reach.
+kelm_status nativeCall(const char* call)
+{
+    if (surface().stage == Stage::Stopped) return fail(KELM_MISUSED, std::string(call) + " after kelm_stop");
+    return KELM_OK;
+}
+
+kelm_status accountLoginSuccess(const char* serverList, const char* recentServers)
+{
+    const kelm_status ready = nativeCall("kelm_native_account_login_success");
+    if (ready != KELM_OK) return ready;
+    if (serverList == nullptr) return fail(KELM_MISUSED, "kelm_native_account_login_success: no server list");
+    const std::string list = serverList;
+    JavaNative::AccountLoginSuccess(list, recentServers != nullptr ? recentServers : "");
+    if (surface().stage == Stage::Running && !serverListParsed(list)) {
+        // The next frame fails with it too, for a host that reads only the frames.
+        surface().pendingFailure = "the server list \"" + list + "\" does not parse";
+        return fail(KELM_FAILED, surface().pendingFailure);
+    }
+    return KELM_OK;
+}
+
+kelm_status stop()
+{
+    Surface& s = surface();
+    const kelm_status run = needsRun("kelm_stop");
+    if (run != KELM_OK) return run;
+    s.stage = Stage::Stopped;
+    Tarvik::Service* service = Tarvik::Singleton<Tarvik::Service>::getInstance();
+    // A clean stop finishes the modules itself; after a refused one they are finished all the same.
+    if (service->stop() != 0) {
+        service->finish();
+        return fail(KELM_FAILED, "a module did not stop (the log names it)");
+    }
+    return KELM_OK;
 }
 
 }  // namespace
@@ -182,11 +328,13 @@ extern "C" {
 
 KELM_API kelm_status kelm_set_java_side(const kelm_java_side* side)
 {
-    Surface& s = surface();
-    if (side == nullptr) return fail(KELM_MISUSED, "no Java side given");
-    if (s.stage != Stage::Idle) return fail(KELM_MISUSED, "the Java side is installed before kelm_start");
-    s.javaSide.reset(new HostJavaSide(*side));
-    return KELM_OK;
+    return guarded([side] {
+        Surface& s = surface();
+        if (side == nullptr) return fail(KELM_MISUSED, "no Java side given");
+        if (s.stage != Stage::Idle) return fail(KELM_MISUSED, "the Java side is installed before kelm_start");
+        s.javaSide.reset(new HostJavaSide(*side));
+        return KELM_OK;
+    });
 }
 
 KELM_API void kelm_set_observer(const kelm_observer* observer)
@@ -196,9 +344,15 @@ KELM_API void kelm_set_observer(const kelm_observer* observer)
 
 KELM_API kelm_status kelm_start(const kelm_options* options)
 {
-    if (options == nullptr) return fail(KELM_MISUSED, "no options given");
-    if (surface().stage != Stage::Idle) return fail(KELM_MISUSED, "kelm_start runs once per process");
-    return guarded([options] { return start(*options); });
+    return guarded([options] {
+        if (options == nullptr) return fail(KELM_MISUSED, "no options given");
+        switch (surface().stage) {
+            case Stage::Idle: return start(*options);
+            case Stage::Running: return fail(KELM_MISUSED, "kelm_start while the library runs");
+            case Stage::Stopped: break;
+        }
+        return fail(KELM_MISUSED, "kelm_start after kelm_stop: the library starts once per process");
+    });
 }
 
 KELM_API kelm_status kelm_frame(float dt)
@@ -206,55 +360,46 @@ KELM_API kelm_status kelm_frame(float dt)
     return guarded([dt] { return frame(dt); });
 }
 
-KELM_API void kelm_touch(kelm_touch_phase phase, int id, float x, float y)
+KELM_API kelm_status kelm_touch(kelm_touch_phase phase, int id, float x, float y)
 {
-    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    if (surface().stage != Stage::Running || view == nullptr) return;
-    const int ids[] = {id};
-    const float xs[] = {x};
-    const float ys[] = {y};
-    switch (phase) {
-        case KELM_TOUCH_BEGIN: view->handleTouchesBegin(1, ids, xs, ys); break;
-        case KELM_TOUCH_MOVE: view->handleTouchesMove(1, ids, xs, ys); break;
-        case KELM_TOUCH_END: view->handleTouchesEnd(1, ids, xs, ys); break;
-        case KELM_TOUCH_CANCEL: view->handleTouchesCancel(1, ids, xs, ys); break;
-    }
+    return guarded([=] { return touch(phase, id, x, y); });
 }
 
-KELM_API void kelm_key(kelm_device_key key)
+KELM_API kelm_status kelm_key(kelm_device_key k)
 {
-    if (surface().stage != Stage::Running) return;
-    engine::Director* director = engine::Director::getInstance();
-    if (key == KELM_KEY_BACK)
-        director->keyBack();
-    else if (key == KELM_KEY_MENU)
-        director->getKeypadDispatcher()->dispatchKeypadMSG(engine::KeypadDispatcher::MENU);
+    return guarded([k] { return key(k); });
 }
 
-KELM_API void kelm_native_account_login_success(const char* server_list, const char* recent_servers)
+KELM_API kelm_status kelm_native_account_login_success(const char* server_list, const char* recent_servers)
 {
-    const std::string list = server_list != nullptr ? server_list : "";
-    JavaNative::AccountLoginSuccess(list, recent_servers != nullptr ? recent_servers : "");
-    if (surface().stage == Stage::Running && !serverListParsed(list)) surface().pendingFailure = "the server list \"" + list + "\" does not parse";
+    return guarded([=] { return accountLoginSuccess(server_list, recent_servers); });
 }
 
-KELM_API void kelm_native_logout_result(int ok) { JavaNative::LogoutResult(ok != 0); }
-
-KELM_API void kelm_native_exchange_redeem_event(const char* result)
+KELM_API kelm_status kelm_native_logout_result(int ok)
 {
-    JavaNative::ExchangeRedeemEvent(result != nullptr ? result : "");
+    return guarded([ok] {
+        const kelm_status ready = nativeCall("kelm_native_logout_result");
+        if (ready == KELM_OK) JavaNative::LogoutResult(ok != 0);
+        return ready;
+    });
+}
+
+KELM_API kelm_status kelm_native_exchange_redeem_event(const char* result)
+{
+    return guarded([result] {
+        const kelm_status ready = nativeCall("kelm_native_exchange_redeem_event");
+        if (ready != KELM_OK) return ready;
+        if (result == nullptr) return fail(KELM_MISUSED, "kelm_native_exchange_redeem_event: no result");
+        JavaNative::ExchangeRedeemEvent(result);
+        return KELM_OK;
+    });
 }
 
 KELM_API int kelm_signal(void) { return recordedSignal(); }
 
-KELM_API void kelm_stop(void)
+KELM_API kelm_status kelm_stop(void)
 {
-    Surface& s = surface();
-    if (s.stage != Stage::Running) return;
-    s.stage = Stage::Stopped;
-    Tarvik::Service* service = Tarvik::Singleton<Tarvik::Service>::getInstance();
-    service->stop();
-    service->finish();
+    return guarded([] { return stop(); });
 }
 
 KELM_API const char* kelm_last_error(void) { return surface().error.c_str(); }

@@ -8,10 +8,21 @@
 #include "shell/app/ProcessEntry.h"
 #include "shell/app/StartupWiring.h"
 
+namespace {
+std::string g_externalRootFallback;
+}
+
 std::string BridgeLaunchHost::getAppPackageName() { return ::getAppPackageName(); }
-std::string BridgeLaunchHost::getAppExternalRootPath() { return ::getAppExternalRootPath(); }
+
+std::string BridgeLaunchHost::getAppExternalRootPath()
+{
+    const std::string answered = ::getAppExternalRootPath();
+    return answered.empty() ? g_externalRootFallback : answered;
+}
 
 namespace kelmjni {
+
+void setExternalRootFallback(const std::string& root) { g_externalRootFallback = root; }
 
 void startLibrary()
 {

@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     auto start = symbol<kelm_status (*)(const kelm_options*)>(library, "kelm_start");
     auto frame = symbol<kelm_status (*)(float)>(library, "kelm_frame");
     auto lastError = symbol<const char* (*)()>(library, "kelm_last_error");
-    auto stop = symbol<void (*)()>(library, "kelm_stop");
+    auto stop = symbol<kelm_status (*)()>(library, "kelm_stop");
 
     static Road road;
     kelm_observer observer{};

@@ -32,7 +32,7 @@ bool GateWayMaskKey::load(const std::string& path, std::string& error) {
     return true;
 }
 
-std::string GateWayMaskKey::keyFilePath() { return keyFilePathFromSettings("gatewayKeyFile", "config/gateway.keys"); }
+std::string GateWayMaskKey::keyFilePath() { return keyFilePathFromSettings("gatewayKeyFile", DEFAULT_FILE); }
 
 bool GateWayMaskKey::loadFromSettings(std::string& error) { return load(keyFilePath(), error); }
 

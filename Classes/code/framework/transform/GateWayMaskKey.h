@@ -26,6 +26,8 @@ public:
     // "config/gateway.keys" under the setting "writableRoot").
     static bool loadFromSettings(std::string& error);
     static std::string keyFilePath();
+    // The key file when the setting "gatewayKeyFile" names none (under the writable root).
+    static constexpr const char* DEFAULT_FILE = "config/gateway.keys";
     static bool isLoaded() { return s_loaded; }
 
     // Splits FILE_LENGTH bytes into two caller buffers (used by peers with their

@@ -48,9 +48,11 @@ bool readKeyFile(const std::string& path, const char* what, uint8_t* out, size_t
 
 std::string keyFilePathFromSettings(const char* setting, const char* fallback) {
     Tarvik::Settings& settings = Tarvik::Settings::instance();
-    std::string path = settings.get(setting, fallback);
+    return keyFilePathUnder(settings.get(setting, fallback), settings.get("writableRoot", ""));
+}
+
+std::string keyFilePathUnder(const std::string& path, std::string root) {
     if (!path.empty() && path[0] == '/') return path;
-    std::string root = settings.get("writableRoot", "");
     if (root.empty()) return path;
     if (root.back() != '/') root += '/';
     return root + path;

@@ -13,5 +13,7 @@ bool readKeyFile(const std::string& path, const char* what, uint8_t* out, size_t
 
 // The path a setting names; a relative one lies under the setting "writableRoot".
 std::string keyFilePathFromSettings(const char* setting, const char* fallback);
+// The same rule over given values: a relative path lies under root (when root is set).
+std::string keyFilePathUnder(const std::string& path, std::string root);
 
 } // namespace CodeTrans
