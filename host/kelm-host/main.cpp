@@ -196,7 +196,9 @@ int main(int argc, char** argv)
     librarySettings.push_back(nullptr);
     const std::string storage = withSlash(o.storage);
     javaSide.set("getAppPackageName", o.packageName);
-    javaSide.set("getAppExternalRootPath", storage);
+    // getAppExternalRootPath answers "" unless the settings name a root
+    // (java.getAppExternalRootPath): the library then installs under the
+    // storage folder, made absolute at the start.
     if (!o.serverList.empty()) javaSide.set("serverList", o.serverList);
 
     std::printf("kelm-host: library %s\n", loadedLibrary().c_str());

@@ -193,6 +193,8 @@ struct Refusal {
 {
     Host host(folder);
     SURFACE_REQUIRE(::chdir(folder.c_str()) == 0);
+    // The host's own dispositions (other tests of this binary may have started the library).
+    for (int signal : {SIGTERM, SIGUSR1, SIGPIPE}) std::signal(signal, SIG_DFL);
     ::mkdir("plain-file-dir", 0755);
     std::ofstream("a-file") << "x";
     host.java().removeMethod("getAppExternalRootPath");  // the install then goes under the storage folder
