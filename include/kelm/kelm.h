@@ -200,15 +200,17 @@ typedef enum kelm_touch_phase {
     KELM_TOUCH_END = 2,
     KELM_TOUCH_CANCEL = 3
 } kelm_touch_phase;
-/* One touch `id` in one phase, handled at once (between frames).
+/* One touch `id` in `phase` (a kelm_touch_phase, passed as an int so that any
+ * value a host passes is defined), handled at once (between frames).
  * KELM_OK; KELM_MISUSED: before kelm_start, after kelm_stop, an unknown
  * phase, or a point that is not finite. */
-KELM_API kelm_status kelm_touch(kelm_touch_phase phase, int id, float x, float y);
+KELM_API kelm_status kelm_touch(int phase, int id, float x, float y);
 
 /* The device keys, handled at once (between frames). */
 typedef enum kelm_device_key { KELM_KEY_BACK = 1, KELM_KEY_MENU = 2 } kelm_device_key;
-/* KELM_OK; KELM_MISUSED: before kelm_start, after kelm_stop, or an unknown key. */
-KELM_API kelm_status kelm_key(kelm_device_key key);
+/* `key` is a kelm_device_key (passed as an int, as kelm_touch's phase).
+ * KELM_OK; KELM_MISUSED: before kelm_start, after kelm_stop, or an unknown key. */
+KELM_API kelm_status kelm_key(int key);
 
 /* The activity's natives the desktop Java side calls back (on a device the
  * Java side calls the JNI exports of the same names). Call them between

@@ -253,7 +253,7 @@ kelm_status needsRun(const char* call)
     return fail(KELM_MISUSED, std::string(call) + (stage == Stage::Idle ? " before kelm_start" : " after kelm_stop"));
 }
 
-kelm_status touch(kelm_touch_phase phase, int id, float x, float y)
+kelm_status touch(int phase, int id, float x, float y)
 {
     const kelm_status run = needsRun("kelm_touch");
     if (run != KELM_OK) return run;
@@ -269,10 +269,10 @@ kelm_status touch(kelm_touch_phase phase, int id, float x, float y)
         case KELM_TOUCH_END: view->handleTouchesEnd(1, ids, xs, ys); return KELM_OK;
         case KELM_TOUCH_CANCEL: view->handleTouchesCancel(1, ids, xs, ys); return KELM_OK;
     }
-    return fail(KELM_MISUSED, "kelm_touch: no such phase " + std::to_string(int(phase)));
+    return fail(KELM_MISUSED, "kelm_touch: no such phase " + std::to_string(phase));
 }
 
-kelm_status key(kelm_device_key key)
+kelm_status key(int key)
 {
     const kelm_status run = needsRun("kelm_key");
     if (run != KELM_OK) return run;
@@ -281,7 +281,7 @@ kelm_status key(kelm_device_key key)
         case KELM_KEY_BACK: director->keyBack(); return KELM_OK;
         case KELM_KEY_MENU: director->keyMenu(); return KELM_OK;
     }
-    return fail(KELM_MISUSED, "kelm_key: no such key " + std::to_string(int(key)));
+    return fail(KELM_MISUSED, "kelm_key: no such key " + std::to_string(key));
 }
 
 // The natives act as their JNI twins do whenever the Java side calls them;
@@ -360,12 +360,12 @@ KELM_API kelm_status kelm_frame(float dt)
     return guarded([dt] { return frame(dt); });
 }
 
-KELM_API kelm_status kelm_touch(kelm_touch_phase phase, int id, float x, float y)
+KELM_API kelm_status kelm_touch(int phase, int id, float x, float y)
 {
     return guarded([=] { return touch(phase, id, x, y); });
 }
 
-KELM_API kelm_status kelm_key(kelm_device_key k)
+KELM_API kelm_status kelm_key(int k)
 {
     return guarded([k] { return key(k); });
 }

@@ -249,8 +249,8 @@ struct Refusal {
     for (float dt : {INFINITY, -INFINITY, NAN, -1.0f / 30}) SURFACE_CHECK(host.frame(dt) == KELM_MISUSED);
     for (float dt : {FLT_MAX, 1e6f, 0.0f}) SURFACE_CHECK(host.frame(dt) == KELM_OK);
     SURFACE_CHECK(kelm_touch(KELM_TOUCH_BEGIN, 1, NAN, 10) == KELM_MISUSED);
-    SURFACE_CHECK(kelm_touch(kelm_touch_phase(9), 1, 10, 10) == KELM_MISUSED);
-    SURFACE_CHECK(kelm_key(kelm_device_key(7)) == KELM_MISUSED);
+    SURFACE_CHECK(kelm_touch(9, 1, 10, 10) == KELM_MISUSED);
+    SURFACE_CHECK(kelm_key(-7) == KELM_MISUSED);
 
     SURFACE_REQUIRE(host.until("install", 3000));
     SURFACE_CHECK(exists(folder + "second/Pellosk/Vendrake/org.kelm.surface"));
