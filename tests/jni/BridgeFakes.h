@@ -1,6 +1,7 @@
 #pragma once
 // Recording stand-ins for the login and property modules, and an engine-log capture.
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@ struct BridgeJournal {
 class FakeLoginModule : public BridgeLoginModule {
 public:
     explicit FakeLoginModule(BridgeJournal& j) : m_j(j) {}
-    void Login_Set_OpenGameExitUI() override { m_j.add("login OpenGameExitUI"); }
+    void Login_Set_OpenGameExitUI() override {
+        if (throwing) throw std::runtime_error("the exit screen broke");
+        m_j.add("login OpenGameExitUI");
+    }
     void Login_Set_SDKonCreateSuccess() override { m_j.add("login SDKonCreateSuccess"); }
     void Login_Set_ExchangeRedeemCodeResult(int code) override {
         m_j.add("login ExchangeRedeemCodeResult " + std::to_string(code));
@@ -35,12 +39,16 @@ public:
     void Login_Set_doParseServerStr(const std::string& list, const std::string& recent) override {
         m_j.add("login doParseServerStr [" + list + "] [" + recent + "]");
     }
-    int roleCreateTime() override { return createTime; }
+    int roleCreateTime() override {
+        if (throwing) throw std::runtime_error("no role yet");
+        return createTime;
+    }
     std::string Login_Set_getServerName() override { return serverName; }
     int selectedServerId() override { return serverId; }
     std::string Login_Set_getPlayerNickName() override { return nickName; }
     int Login_Set_getAccountID() override { return accountId; }
 
+    bool throwing = false;  // the calls above that can, throw
     int createTime = 0;
     std::string serverName;
     int serverId = 0;

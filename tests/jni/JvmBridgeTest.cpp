@@ -254,6 +254,20 @@ TEST_F(JvmBridgeTest, NativesCalledFromJavaReachTheModules) {
               "1650000000 [5317 1f600] 12 [41 6e 61] 777 1700001234 6 4500 31");
 }
 
+TEST_F(JvmBridgeTest, AnExceptionInANativeBecomesAJavaExceptionAndALogLine) {
+    scope.login.throwing = true;
+    EXPECT_EQ(takeStatic("runThrowingNatives"),
+              "Java_org_kelm_game_KelmActivity_OpenGameExitUI: uncaught exception: the exit screen broke\n"
+              "Java_org_kelm_game_KelmActivity_getRoleCTime: uncaught exception: no role yet");
+    const std::vector<std::string> expected = {
+        "Java_org_kelm_game_KelmActivity_OpenGameExitUI",
+        "Java_org_kelm_game_KelmActivity_OpenGameExitUI: uncaught exception: the exit screen broke",
+        "Java_org_kelm_game_KelmActivity_getRoleCTime",
+        "Java_org_kelm_game_KelmActivity_getRoleCTime: uncaught exception: no role yet",
+    };
+    EXPECT_EQ(logLines(), expected);
+}
+
 }  // namespace
 
 #endif  // KELM_JVM_TESTS

@@ -20,6 +20,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,15 @@ struct Refusal {
     SURFACE_REQUIRE(host.until("install", 3000));
     SURFACE_CHECK(exists(own + "Pellosk/Vendrake/org.kelm.surface"));
     SURFACE_CHECK(!exists(storage + "/Pellosk"));
+
+    // An exception from a host's C++ callback stops at the surface as a failure.
+    kelm_observer throwing{};
+    throwing.step_reached = [](void*, const char*, unsigned, const char*) { throw std::runtime_error("observer broke"); };
+    kelm_set_observer(&throwing);
+    kelm_status status = KELM_OK;
+    for (int i = 0; i < 3000 && status == KELM_OK; ++i) status = host.frame();
+    SURFACE_CHECK(status == KELM_FAILED);
+    SURFACE_CHECK(std::string(kelm_last_error()) == "uncaught exception: observer broke");
     finish();
 }
 

@@ -102,4 +102,20 @@ public class KelmActivity {
             + describe(getRoleName()) + " " + getRoleAccountID() + " " + getRoleLevelMTime() + " "
             + getRoleVip() + " " + getRoleBalance() + " " + getRoleLevel();
     }
+
+    // Calls natives whose module throws; answers what each returned or what Java caught.
+    public static String runThrowingNatives() {
+        String out;
+        try {
+            OpenGameExitUI();
+            out = "returned";
+        } catch (RuntimeException e) {
+            out = e.getMessage();
+        }
+        try {
+            return out + "\n" + getRoleCTime();
+        } catch (RuntimeException e) {
+            return out + "\n" + e.getMessage();
+        }
+    }
 }
