@@ -151,6 +151,40 @@ void loginWithAWrongPassword(LoginLink& link)
     ASSERT_TRUE(link.pumpUntil([&] { return link.sink.count(1038) > 0; }));
 }
 
+// The scripts' QuickLogin, with no deployment setting at all: the first login
+// configuration entry's texts, cut to their fields (57, 33 and 21 bytes with the NUL).
+TEST(LoginRoad, AQuickLoginSendsTheFirstConfigurationEntry)
+{
+    LoginLink link;
+    Login_Set configured;
+    Config::ConfigInfo first, second;
+    first.userId.setString(std::string(60, 'i').c_str());
+    first.loginKey.setString(std::string(40, 'k').c_str());
+    first.loginCode.setString(std::string(25, 'c').c_str());
+    second.userId.setString("second");
+    configured.Login_Set_addConfig(first);
+    configured.Login_Set_addConfig(second);
+    link.sink.onEvent = [&configured](const RaisedEvent& e) {
+        if (e.type == 1049)
+            Login_Set::getInstance()->Login_Set_selectServer(1);
+        else if (e.type == 1045)
+            configured.Login_Set_quickLogin();
+    };
+    Login_Set::getInstance()->Login_Set_doParseServerStr(link.serverList(), "");
+    auto sent = [&link] {
+        for (const gatewaysim::Received& r : link.sim.received())
+            if (r.id == Proto::CG_LOGIN_REQ)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(link.pumpUntil(sent));
+    for (const gatewaysim::Received& r : link.sim.received())
+        if (r.id == Proto::CG_LOGIN_REQ) {
+            EXPECT_EQ(r.payload, Bytes(Wire().u8(1).str(std::string(56, 'i')).u32(0).str(std::string(32, 'k'))
+                                           .str(std::string(20, 'c'))));
+        }
+}
+
 TEST(LoginRoad, AWrongPasswordStopsWithItsKey)
 {
     LoginLink link;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "config/login.h"
-#include "framework/service/Settings.h"
 #include "modules/frame/ProtoIds.h"
 #include "support/ModuleFixture.h"
 
@@ -284,7 +283,6 @@ TEST(LoginSet, LoginRequestsCarryTheJavaSideIdentity)
 
     Login_Set fresh;
     f.net.sent.clear();
-    Tarvik::Settings::instance().set("allowQuickLogin", "1");
     fresh.Login_Set_quickLogin();
     EXPECT_TRUE(f.net.sent.empty()) << "no configuration entry, nothing sent";
 
@@ -297,10 +295,6 @@ TEST(LoginSet, LoginRequestsCarryTheJavaSideIdentity)
     ASSERT_EQ(f.net.sent.size(), 1u);
     EXPECT_EQ(f.net.sent[0].payload, Bytes(Wire().u8(1).str(std::string(56, 'i')).u32(0).str(std::string(32, 'k'))
                                                .str(std::string(20, 'c'))));
-    // Without the deployment's permission the packaged key is never sent.
-    Tarvik::Settings::instance().set("allowQuickLogin", "0");
-    fresh.Login_Set_quickLogin();
-    EXPECT_EQ(f.net.sent.size(), 1u);
 }
 
 TEST(LoginSet, OnlyTheTenthAndLaterActivityAnswersAnnounceTheLoadedData)

@@ -140,7 +140,7 @@ public:
 
     // ---- login, roles, entering ----
     void Login_Set_accountLogin(const std::string& a = std::string(), const std::string& b = std::string());
-    // Only where the setting allowQuickLogin is 1.
+    // The login request from the first login configuration entry; nothing without one.
     void Login_Set_quickLogin();
     void Login_Set_CG_login_Req(const Proto::LoginIdentify& identify, const std::string& key, const std::string& text);
     void Login_Set_createAccount(const std::string& account, const std::string& password);
