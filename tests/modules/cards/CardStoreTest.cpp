@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "config/cards/capsules.h"
 #include "modules/cards/CardRules.h"
@@ -57,6 +61,20 @@ protected:
         f.net.sent.clear();
     }
     Unit_Set& cards() { return *Unit_Set::getInstance(); }
+    // The overflow lines of the day's log, in order (the warnings' own file repeats them).
+    std::vector<std::string> overflowLines()
+    {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(f.log.dir)) {
+            if (!e.is_regular_file() || e.path().filename().string().rfind("Warning_", 0) == 0) continue;
+            std::ifstream in(e.path());
+            for (std::string line; std::getline(in, line);) {
+                const size_t at = line.find(":: >> VarArray");
+                if (at != std::string::npos) out.push_back(line.substr(at));
+            }
+        }
+        return out;
+    }
 
     CardTableFolder tables;
     RecordingFixture f;
@@ -222,13 +240,18 @@ TEST_F(CardStore, ResetOnlyForOwnedCards)
 }
 
 // A reward key holds 13 faculty pairs and 120 custom bytes; the server may send
-// more, and the items after the long one still count.
+// more, and the items after the long one still count. Each array sent longer than
+// it holds writes the stream's overflow line once, with the count and the cap.
 TEST_F(CardStore, ResetResultsReadPastWhatAKeyHolds)
 {
     const struct {
         int pairs, bytes;
-    } cases[] = {{13, 120}, {14, 121}, {255, 255}};
+        std::vector<std::string> lines;
+    } cases[] = {{13, 120, {}},
+                 {14, 121, {":: >> VarArray size(14) larger than 13", ":: >> VarArray size(121) larger than 120"}},
+                 {255, 255, {":: >> VarArray size(255) larger than 13", ":: >> VarArray size(255) larger than 120"}}};
     for (const auto& c : cases) {
+        const size_t linesBefore = overflowLines().size();
         Wire items;
         items.u8(3).u8(2).u32(12001001).u8(1).u8(uint8_t(c.pairs));
         for (int i = 0; i < c.pairs; ++i) items.u8(uint8_t(i)).u16(uint16_t(100 + i)).u16(uint16_t(i));
@@ -243,6 +266,8 @@ TEST_F(CardStore, ResetResultsReadPastWhatAKeyHolds)
         EXPECT_EQ(50u, cards().getResetResults()[2].amount) << c.pairs;
         ASSERT_EQ(1, f.sink.count(Ev::ResetCapsuleResult)) << c.pairs;
         EXPECT_EQ(1, f.sink.last(Ev::ResetCapsuleResult)->value) << c.pairs;
+        const std::vector<std::string> lines = overflowLines();
+        EXPECT_EQ(c.lines, std::vector<std::string>(lines.begin() + long(linesBefore), lines.end())) << c.pairs;
 
         std::vector<Proto::AwardItem> decoded;
         Tarvik::BufferStream s;

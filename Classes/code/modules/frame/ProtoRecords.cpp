@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "framework/log/Log.h"
+
 namespace Proto {
 
 BufferStream& operator<<(BufferStream& s, const FundPair& v) { return s << v.type << v.amount; }
@@ -56,11 +58,15 @@ namespace {
 
 // A reward key holds only so many pairs or bytes, yet the server may send
 // more: the first N stay, the rest are read past so the message reads on.
+// The stream's overflow line is still written, as a warning of what was dropped.
 template <class T, size_t N>
 BufferStream& readCapped(BufferStream& s, Tarvik::VarArray<T, N>& v)
 {
     uint8_t count = 0;
     s >> count;
+    if (count > N)
+        Tarvik::Log::instance().logwarning_f(":: >> VarArray size(%d) larger than %d", static_cast<int>(count),
+                                             static_cast<int>(N));
     v.clear();
     for (size_t i = 0; i < count; ++i) {
         T element;
