@@ -1,5 +1,6 @@
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 
@@ -224,12 +225,37 @@ TEST_F(AssetsTest, BitmapFontLayoutAndReusedGlyphs) {
     EXPECT_TRUE(logged("fnt: no page file"));
 }
 
-// Random damage to good files must end in a clean refusal or a load, never a crash.
-TEST_F(AssetsTest, DamagedFilesNeverCrash) {
+namespace {
+// What a PNG header declares, read here on its own: the signature, an IHDR chunk
+// of 13 bytes, then a width and height of 1 to 65536. False when it declares none.
+bool declaredPngSize(const std::string& s, unsigned& w, unsigned& h) {
+    auto be32 = [&s](size_t at) {
+        unsigned v = 0;
+        for (size_t k = 0; k < 4; ++k) v = v << 8 | (unsigned char)s[at + k];
+        return v;
+    };
+    if (s.size() < 24 || s.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0) return false;
+    if (be32(8) != 13 || s.compare(12, 4, "IHDR") != 0) return false;
+    w = be32(16);
+    h = be32(20);
+    return w >= 1 && h >= 1 && w <= 65536 && h <= 65536;
+}
+
+bool finite(const Rect& r) {
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
+}
+}  // namespace
+
+// Random damage to good files ends in a clean refusal or a sound load: a picture
+// loads exactly when its header still declares a size, at that size; an atlas that
+// no longer parses adds no frame; a font label that is made has a finite size.
+TEST_F(AssetsTest, DamagedFilesAreRefusedOrLoadSoundly) {
     std::mt19937 rng(20251226);
     std::string goods[] = {pngHeader(32, 32), atlasPlist("atlas.png"), kFnt};
     tmp.write("f/digits.png", pngHeader(64, 64));
     tmp.write("f/atlas.png", pngHeader(64, 64));
+    int pictures = 0, atlases = 0, labels = 0;
     for (int round = 0; round < 300; ++round) {
         for (int kind = 0; kind < 3; ++kind) {
             std::string s = goods[kind];
@@ -245,19 +271,46 @@ TEST_F(AssetsTest, DamagedFilesNeverCrash) {
             std::string name = "f/r" + std::to_string(round) + (kind == 0 ? ".png" : kind == 1 ? ".plist" : ".fnt");
             tmp.write(name, s);
             if (kind == 0) {
-                TextureCache::getInstance()->addImage(name);
+                unsigned w = 0, h = 0;
+                const bool declared = declaredPngSize(s, w, h);
+                Texture2D* tex = TextureCache::getInstance()->addImage(name);
+                ASSERT_EQ(declared, tex != nullptr) << name;
+                if (tex) {
+                    EXPECT_EQ(w, tex->getPixelsWide()) << name;
+                    EXPECT_EQ(h, tex->getPixelsHigh()) << name;
+                    ++pictures;
+                }
             } else if (kind == 1) {
                 Texture2D* tex = TextureCache::getInstance()->addImage("f/atlas.png");
-                SpriteFrameCache::getInstance()->addSpriteFramesWithFile(name, tex);
                 PlistValue v;
                 std::string err;
-                parsePlist(s, v, err);
-            } else {
-                LabelBMFont::create("1 2\n21", name);
+                const bool parsed = parsePlist(s, v, err);
+                const size_t before = SpriteFrameCache::getInstance()->count();
+                SpriteFrameCache::getInstance()->addSpriteFramesWithFile(name, tex);
+                const auto frames = SpriteFrameCache::getInstance()->framesFromFile(name, tex);
+                if (!parsed) {
+                    EXPECT_FALSE(err.empty()) << name;
+                    EXPECT_EQ(before, SpriteFrameCache::getInstance()->count()) << name;
+                    EXPECT_TRUE(frames.empty()) << name;
+                }
+                for (const auto& f : frames) {
+                    EXPECT_TRUE(finite(f.second->getRect())) << name << " " << f.first;
+                    f.second->release();
+                }
+                if (!frames.empty()) ++atlases;
+            } else if (LabelBMFont* label = LabelBMFont::create("1 2\n21", name)) {
+                const Size size = label->getContentSize();
+                EXPECT_TRUE(std::isfinite(size.width) && std::isfinite(size.height)) << name;
+                EXPECT_GE(size.width, 0) << name;
+                EXPECT_GE(size.height, 0) << name;
+                ++labels;
             }
         }
     }
-    SUCCEED();
+    // The damage leaves some of each kind whole enough to load.
+    EXPECT_GT(pictures, 0);
+    EXPECT_GT(atlases, 0);
+    EXPECT_GT(labels, 0);
 }
 
 TEST_F(AssetsTest, EveryAtlasFormatGivesTheSameFrame) {

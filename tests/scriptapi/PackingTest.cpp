@@ -119,23 +119,81 @@ TEST_F(PackingTest, EncryptDataToIntNamesTheReceivingSpace)
     EXPECT_EQ(logs.back(), expected);
 }
 
-TEST_F(PackingTest, HostileBlobsNeverCrashTheReaders)
+// The list layout read here on its own: a u8 count, then each entry's u16 length
+// and bytes. Gives the entries read before any shortfall; `whole` when the count's
+// entries are all there and nothing follows them.
+std::vector<std::string> plainListReading(const std::string& blob, bool& whole)
 {
-    // Random byte strings through every reader: each answers (or reports), none throws.
+    std::vector<std::string> out;
+    whole = false;
+    if (blob.empty())
+        return out;
+    size_t at = 1;
+    const unsigned count = static_cast<unsigned char>(blob[0]);
+    for (unsigned i = 0; i < count; ++i) {
+        if (blob.size() - at < 2)
+            return out;
+        const size_t n = static_cast<unsigned char>(blob[at]) | size_t(static_cast<unsigned char>(blob[at + 1])) << 8;
+        at += 2;
+        if (blob.size() - at < n)
+            return out;
+        out.push_back(blob.substr(at, n));
+        at += n;
+    }
+    whole = at == blob.size();
+    return out;
+}
+
+TEST_F(PackingTest, HostileBlobsGiveWhatTheyHoldAndReportTheRest)
+{
+    // Random byte strings, and well-formed lists of them whole or cut by a byte, through
+    // the int and list readers: each gives what a plain reading of its layout finds, and
+    // reports exactly when the blob is not one whole value.
     uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<char>(seed >> 16);
+    };
+    int wholeLists = 0, wholeInts = 0;
     for (int i = 0; i < 300; ++i) {
         std::string blob;
-        int n = i % 40;
-        for (int k = 0; k < n; ++k) {
-            seed = seed * 1103515245u + 12345u;
-            blob.push_back(static_cast<char>(seed >> 16));
+        for (int k = 0; k < i % 40; ++k)
+            blob.push_back(next());
+        if (i % 3 == 0) {
+            const unsigned parts = static_cast<unsigned>(i % 5);
+            std::string list(1, static_cast<char>(parts));
+            for (unsigned p = 0; p < parts; ++p) {
+                const std::string entry = blob.substr(0, (p * 7 + static_cast<unsigned>(i)) % (blob.size() + 1));
+                list += std::string{static_cast<char>(entry.size()), 0} + entry;
+            }
+            if (i % 2 == 1)
+                list.pop_back();
+            blob = list;
         }
         TinyBinary v;
         v.setData(static_cast<uint16_t>(blob.size()), blob.data());
-        r_EncryptDataToInt(nullptr, v);
-        r_EncryptdataToEncryptdataList(nullptr, v);
+        const std::string what = "blob " + std::to_string(i) + " of " + std::to_string(blob.size()) + " bytes";
+
+        errors.clear();
+        uint32_t want = 0;
+        for (size_t k = 0; k < 4 && k < blob.size(); ++k)
+            want |= uint32_t(static_cast<unsigned char>(blob[k])) << (8 * k);
+        EXPECT_EQ(static_cast<int>(blob.size() < 4 ? 0 : want), r_EncryptDataToInt(nullptr, v)) << what;
+        EXPECT_EQ(blob.size() != 4, hasError("client error r_EncryptDataToInt")) << what;
+        wholeInts += blob.size() == 4;
+
+        errors.clear();
+        bool whole = false;
+        const std::vector<std::string> plain = plainListReading(blob, whole);
+        std::vector<std::string> got;
+        for (const TinyBinary& entry : r_EncryptdataToEncryptdataList(nullptr, v))
+            got.emplace_back(static_cast<const char*>(entry.getData()), entry.getSize());
+        EXPECT_EQ(plain, got) << what;
+        EXPECT_EQ(!whole, hasError("client error r_EncryptdataToEncryptdataList")) << what;
+        wholeLists += whole;
     }
-    SUCCEED();
+    EXPECT_GT(wholeInts, 0);
+    EXPECT_GT(wholeLists, 0);
 }
 
 } // namespace

@@ -329,8 +329,11 @@ TEST_F(ActionScripts, RemoveByTagStopsARepeatingScript)
     EXPECT_EQ(engine::Director::getInstance()->getActionManager()->numberOfRunningActionsInTarget(root), 0u);
 }
 
-TEST_F(ActionScripts, RandomScriptsNeverHangOrCrash)
+TEST_F(ActionScripts, RandomScriptsLeaveEveryNodeFinite)
 {
+    // Random scripts never hang or crash, and leave every node with a finite
+    // position, scale and rotation (no script of no length or huge values divides
+    // by zero or overflows).
     std::mt19937 rng(20261227);
     std::uniform_int_distribution<int> anyInt(INT32_MIN, INT32_MAX);
     std::uniform_int_distribution<int> kind(-2, 23), small(-3, 3), count(0, 6);
@@ -354,5 +357,13 @@ TEST_F(ActionScripts, RandomScriptsNeverHangOrCrash)
         ui->setUINodeAction(name.c_str(), list, round % 3);
         step(0.05f);
     }
-    SUCCEED();
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        engine::Node* n = ui->getNode(name.c_str());
+        ASSERT_NE(n, nullptr) << name;
+        for (float v : {n->getPosition().x, n->getPosition().y, n->getScaleX(), n->getScaleY(), n->getRotation()})
+            EXPECT_TRUE(std::isfinite(v)) << name << " " << v;
+    }
+    // A name made again keeps one node under it: the root holds the five, nothing more.
+    EXPECT_EQ(root->getChildren().size(), 5u);
 }
