@@ -231,7 +231,7 @@ protected:
 }  // namespace
 
 TEST_F(PatchRunInterrupted, EveryStartEndsWithOneWholeVersionRecorded) {
-    enum class Next { OldThenNew, New, UnreachableThenNew };
+    enum class Next { OldThenNew, New, UnreachableThenNew, ClearCutShortThenNew };
     struct Case {
         const char* what;
         Stop stop;
@@ -241,6 +241,8 @@ TEST_F(PatchRunInterrupted, EveryStartEndsWithOneWholeVersionRecorded) {
         {"stopped by its callback, then v1 announced, then v2", Stop::Callback, Next::OldThenNew},
         {"stopped by its callback, then v2 announced", Stop::Callback, Next::New},
         {"stopped by its callback, then no version file, then v2", Stop::Callback, Next::UnreachableThenNew},
+        {"stopped, a clear of the folder cut short, then v2 announced", Stop::Callback,
+         Next::ClearCutShortThenNew},
         {"killed, then v1 announced, then v2", Stop::Kill, Next::OldThenNew},
         {"killed, then v2 announced", Stop::Kill, Next::New},
     };
@@ -250,6 +252,10 @@ TEST_F(PatchRunInterrupted, EveryStartEndsWithOneWholeVersionRecorded) {
         interruptTowardsV2(c.stop);
         if (HasFatalFailure()) return;
 
+        if (c.next == Next::ClearCutShortThenNew) {
+            // A clear marks the folder without a version before it removes anything.
+            ASSERT_TRUE(PatchFolderMark(workingFolder() + "patch/").write("R1", ""));
+        }
         start();
         expectFolderUnused();
         switch (c.next) {
@@ -281,6 +287,11 @@ TEST_F(PatchRunInterrupted, EveryStartEndsWithOneWholeVersionRecorded) {
             EXPECT_EQ((std::vector<std::string>{"v1", "v2"}), finished());
             break;
         }
+        case Next::ClearCutShortThenNew:
+            // Nothing says which version the folder holds: it is emptied and fetched whole.
+            runAndApply(versionUrl("v2"));
+            EXPECT_EQ((std::vector<std::string>{"v1", "v2"}), finished());
+            break;
         }
         expectWhole(v2Files(), "v2");
     }

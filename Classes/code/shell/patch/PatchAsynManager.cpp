@@ -270,20 +270,19 @@ void PatchAsynManager::deletePatch() {
 }
 
 void PatchAsynManager::clearPatchFolder() {
-    std::string folder, markedFolder, release;
+    const PatchFolderMark mark(m_storageFolder);
+    PatchFolderMark::State marked = m_storageFolder.empty() ? PatchFolderMark::State() : mark.read();
+    std::string folder, release;
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_recordedVersion.clear();
         m_accordingRelease.clear();
         folder = patchFolderLocked();
         release = m_binaryRelease;
-        if (m_mark.present && !m_mark.release.empty())
-            markedFolder = m_storageFolder + "_" + m_mark.release + "/";
+        if (m_mark.present) marked = m_mark;
     }
-    const PatchFolderMark mark(m_storageFolder);
-    const bool marked = isPatchInterrupted() || mark.read().present;
     // From here until the mark goes, a start clears again rather than resume.
-    if (marked && mark.write(release, "")) {
+    if (marked.present && mark.write(release, "")) {
         std::lock_guard<std::mutex> g(m_lock);
         m_mark = mark.read();
     }
@@ -294,7 +293,9 @@ void PatchAsynManager::clearPatchFolder() {
     syncParentFolder(engine::UserDefault::getXMLFilePath());
     if (m_storageFolder.empty()) return;
     StroageOperateProgress::removeDirectory(folder, m_storageFolder);
-    if (!markedFolder.empty() && markedFolder != folder)
+    // A mark left by another release names that release's folder.
+    const std::string markedFolder = m_storageFolder + "_" + marked.release + "/";
+    if (!marked.release.empty() && markedFolder != folder)
         StroageOperateProgress::removeDirectory(markedFolder, m_storageFolder);
     StroageOperateProgress::createDirectory(m_storageFolder);
     StroageOperateProgress::createDirectory(folder);
