@@ -2,7 +2,8 @@
 # Runs the command-line case table: every *.cases file next to this script.
 #   run-cases.sh [FILTER]   (FILTER: an extended regex over case names)
 # The tools come from the environment (GATEWAY_KEYS, GATEWAY_SIM, DATGEN,
-# DATDUMP, KELM_HOST, RESOURCES, SAMPLES), set by the CTest registration.
+# DATDUMP, KELM_HOST, RESOURCES, SAMPLES, STOP_AT_SYNC), set by the CTest
+# registration.
 #
 # A row, one per line of a .cases file:
 #   row NAME STATUS EXPECT COMMAND [SETUP] [CHANGES]
@@ -30,6 +31,15 @@
 # case's stdout), and returns CMD's status. CMD runs in the background of a
 # non-interactive shell, so it starts with SIGINT ignored unless it installs a
 # handler of its own (as a program that stops on Ctrl-C does).
+#
+# Helper: stop_at_sync SIGNAL CMD... runs CMD with a preload that sends it
+# SIGNAL (a name) at its first fsync, when a file it writes is on disk but not
+# yet in place. Wrap it in { ...; } 2>/dev/null to hide the shell's "Killed".
+#
+# Helper: on_full_tmpfs DIR CMD... runs CMD in a mount namespace of its own in
+# which DIR is a small tmpfs holding a copy of DIR's files, filled to its last
+# block. Gives CMD's status, or 98 (and the difference on stderr) when CMD left
+# a file there added, removed or changed.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 filter=${1:-}
@@ -59,6 +69,28 @@ signal_when() { # PATTERN SIGNAL CMD...
     wait "$pid"
     status=$?
     return $status
+}
+
+stop_at_sync() { # SIGNAL CMD...
+    local number
+    number=$(kill -l "$1") || return 99
+    shift
+    KELM_SIGNAL_AT_FSYNC=$number LD_PRELOAD=$STOP_AT_SYNC "$@"
+}
+
+on_full_tmpfs() { # DIR CMD...
+    unshare -rm bash -c '
+        dir=$1
+        shift
+        before=$(mktemp -d) && cp -a "$dir"/. "$before"/ &&
+            mount -t tmpfs -o size=64k tmpfs "$dir" && cp -a "$before"/. "$dir"/ || exit 99
+        head -c 1M /dev/zero >"$dir/.fill" 2>/dev/null
+        "$@"
+        status=$?
+        rm -f "$dir/.fill"
+        diff -r "$before" "$dir" >&2 || status=98
+        rm -rf "$before"
+        exit $status' on_full_tmpfs "$@"
 }
 
 make_fixtures() { # DIR
@@ -139,11 +171,11 @@ row() { # NAME STATUS EXPECT COMMAND [SETUP] [CHANGES]
     rm -rf "$W"
 }
 
-export -f signal_when
-for var in GATEWAY_KEYS GATEWAY_SIM DATGEN DATDUMP SAMPLES; do
+export -f signal_when stop_at_sync on_full_tmpfs
+for var in GATEWAY_KEYS GATEWAY_SIM DATGEN DATDUMP SAMPLES STOP_AT_SYNC; do
     [ -n "${!var:-}" ] || { echo "run-cases: $var is not set" >&2; exit 1; }
 done
-export GATEWAY_KEYS GATEWAY_SIM DATGEN DATDUMP SAMPLES
+export GATEWAY_KEYS GATEWAY_SIM DATGEN DATDUMP SAMPLES STOP_AT_SYNC
 export KELM_HOST=${KELM_HOST:-} RESOURCES=${RESOURCES:-}
 for table in "$here"/*.cases; do
     # shellcheck source=/dev/null

@@ -6,10 +6,9 @@
 // field values in file order or an object keyed by field name (what datdump
 // prints). Empty lines and lines starting with '#' are skipped. The table is
 // named by the output file name unless --table names it. "-" reads stdin.
-// OUTPUT is replaced only by a whole table: on any failure it is left as it was.
-#include <fcntl.h>
+// OUTPUT is replaced only by a whole table: on any failure, or when stopped by
+// SIGINT or SIGTERM, it is left as it was and no temporary file remains.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -25,28 +24,16 @@
 #include "config/catalogue.h"
 #include "config/codec/WriteArchive.h"
 #include "tools/common/ToolCommandLine.h"
+#include "tools/common/WholeFile.h"
 
 namespace {
 
-// Writes the table beside OUTPUT and renames it over OUTPUT, so OUTPUT is
-// either the old table or the whole new one; false with errno set.
-bool replaceWhole(const std::string& output, const std::string& bytes)
+// The mode a new file gets: a table is as readable as anything else the user writes.
+mode_t newFileMode()
 {
-    std::string temp = output + ".XXXXXX";
-    int fd = ::mkstemp(&temp[0]);
-    if (fd < 0) return false;
-    // mkstemp makes the file 0600; a table gets the mode a new file would get.
     mode_t mask = ::umask(0);
     ::umask(mask);
-    bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && ::fchmod(fd, 0666 & ~mask) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) ok = false, error = errno;
-    if (ok && ::rename(temp.c_str(), output.c_str()) != 0) ok = false, error = errno;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        errno = error;
-    }
-    return ok;
+    return 0666 & ~mask;
 }
 
 const CLI::Validator TableName(
@@ -103,8 +90,9 @@ int main(int argc, char** argv)
         std::cerr << "datgen: " << codec->fileName << ": " << e.what() << "\n";
         return 1;
     }
-    if (!replaceWhole(output, bytes)) {
-        std::cerr << "datgen: cannot write " << output << ": " << std::strerror(errno) << "\n";
+    if (int failed = tools::writeWholeFile(output, bytes.data(), bytes.size(), newFileMode(),
+                                           tools::ExistingFile::Replace)) {
+        std::cerr << "datgen: cannot write " << output << ": " << std::strerror(failed) << "\n";
         return 1;
     }
     return 0;
