@@ -296,3 +296,23 @@ TEST_F(PatchRunInterrupted, EveryStartEndsWithOneWholeVersionRecorded) {
         expectWhole(v2Files(), "v2");
     }
 }
+
+TEST_F(PatchRunInterrupted, AFailedRunForgetsTheRecordAndEmptiesTheFolder) {
+    // Whole v2 recorded; the server then goes back to v1, which the list
+    // cannot reach from v2: the run fails and nothing of v2 stays behind for
+    // the next start, which fetches every version up to v1 again.
+    ud()->setStringForKey("initial-installed-version", login.release);
+    start();
+    runAndApply(versionUrl("v2"));
+    expectWhole(v2Files(), "v2");
+
+    start();
+    runAndApply(versionUrl("v1"));
+    EXPECT_EQ(-6, mgr().getLastError());
+    EXPECT_EQ(Tree(), treeOf(patchFolder()));
+    EXPECT_EQ("", recorded());
+
+    start();
+    runAndApply(versionUrl("v1"));
+    expectWhole(v1Files(), "v1");
+}

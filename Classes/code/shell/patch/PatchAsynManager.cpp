@@ -188,13 +188,11 @@ void PatchAsynManager::applyPatch() {
     const bool changed = isPatchChanged();
     engine::UserDefault* ud = engine::UserDefault::getInstance();
     if (changed && getLastError() != 0) {
-        // The next start fetches every version again.
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_targetVersion.clear();
-            m_recordedVersion.clear();
-        }
-        ud->setStringForKey(kCurrentVersionKey, "");
+        // The next start fetches every version again, into an empty folder:
+        // over the old files, a target below them would leave them mixed in.
+        clearPatchFolder();
+        std::lock_guard<std::mutex> g(m_lock);
+        m_targetVersion.clear();
         return;
     }
     if (!changed) {
