@@ -59,8 +59,9 @@ done
 port=$(cat "$work/gateway.port")
 server_list="1_$(( port * 4294967296 + 2130706433 ))"
 
-# NAME | STATUS | EXPECT | ARGUMENTS; EXPECT: "out:REGEX" or "err:REGEX" (a line of
-# stdout or stderr matches), several joined by ";".
+# NAME | STATUS | EXPECT | ARGUMENTS [| SIGNAL PATTERN]; EXPECT: "out:REGEX" or
+# "err:REGEX" (a line of stdout or stderr matches), several joined by ";". With
+# SIGNAL PATTERN the example gets SIGNAL once a line of its stdout matches PATTERN.
 version=$(awk '$1 == "#define" && $2 ~ /^KELM_VERSION_(MAJOR|MINOR|PATCH)$/ { v[$2] = $3 }
                END { print v["KELM_VERSION_MAJOR"] "." v["KELM_VERSION_MINOR"] "." v["KELM_VERSION_PATCH"] }' \
           "$include_dir/kelm/kelm.h")
@@ -70,13 +71,38 @@ cases=(
     "to the game data|0|out:^libkelm ${version//./\\.}\$;out:^frame [0-9]+: data loaded|$pack $work/storage-a $keys $server_list"
     "a missing package|1|err:^host: start: .*$work/none\\.zip|$work/none.zip $work/storage-b $keys $server_list"
     "a server list that does not parse|1|err:^host: frame: .*nonsense|$pack $work/storage-c $keys nonsense"
+    "a frame after SIGTERM|1|err:^host: stopped by signal 15\$|$pack $work/storage-d $keys $server_list|TERM ^frame [0-9]+: login screen"
     "no arguments|2|err:^usage: |"
 )
+# Runs the example with ARGS, sending SIGNAL once a line of its stdout matches PATTERN.
+signal_when() { # SIGNAL PATTERN ARGS...
+    local sig=$1 pattern=$2 pid line status=0 sent=0
+    shift 2
+    rm -f "$work/fifo" && mkfifo "$work/fifo"
+    # shellcheck disable=SC2068  # the arguments are words
+    timeout 60 "$work/host" $@ >"$work/fifo" 2>"$work/err" &
+    pid=$!
+    : >"$work/out"
+    while IFS= read -r line; do
+        printf '%s\n' "$line" >>"$work/out"
+        if [ "$sent" -eq 0 ] && [[ $line =~ $pattern ]]; then
+            kill -s "$sig" "$pid" 2>/dev/null || true
+            sent=1
+        fi
+    done <"$work/fifo"
+    wait "$pid" || status=$?
+    return "$status"
+}
 for row in "${cases[@]}"; do
-    IFS='|' read -r name want expect args <<<"$row"
+    IFS='|' read -r name want expect args signal <<<"$row"
     status=0
-    # shellcheck disable=SC2086  # the arguments are words
-    timeout 60 "$work/host" $args >"$work/out" 2>"$work/err" || status=$?
+    if [ -n "$signal" ]; then
+        # shellcheck disable=SC2086  # the arguments are words
+        signal_when ${signal%% *} "${signal#* }" $args || status=$?
+    else
+        # shellcheck disable=SC2086  # the arguments are words
+        timeout 60 "$work/host" $args >"$work/out" 2>"$work/err" || status=$?
+    fi
     missing=""
     IFS=';' read -ra expects <<<"$expect"
     for e in "${expects[@]}"; do
