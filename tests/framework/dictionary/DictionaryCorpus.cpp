@@ -43,8 +43,11 @@ std::vector<Bytes> corpusMessages()
                 for (const gatewaysim::Reply& reply : *replies)
                     addReply(out, reply);
     }
-    // Texts: the scenario's own lines and the project's front page, a line a message.
-    for (const std::string& file : {path, std::string(KELM_SOURCE_DIR) + "/README.md"}) {
+    // Texts: the scenario's own lines and a fixed page of the project's prose (a
+    // copy of its front page, so that editing the README changes nothing learned
+    // here), a line a message.
+    for (const std::string& file :
+         {path, std::string(KELM_SOURCE_DIR) + "/tests/framework/dictionary/corpus-prose.txt"}) {
         std::istringstream lines(readFile(file));
         std::string line;
         while (std::getline(lines, line))
