@@ -272,7 +272,8 @@ struct Refusal {
     finish();
 }
 
-// A Java side that names its own root gets the install there, not under the storage folder.
+// A Java side that names its own root gets the install there, not under the
+// storage folder; then failures of a running library reach the host as statuses.
 [[noreturn]] void installUnderTheJavaSidesRoot(const std::string& folder)
 {
     Host host(folder);
@@ -300,6 +301,14 @@ struct Refusal {
     for (int i = 0; i < 3000 && status == KELM_OK; ++i) status = host.frame();
     SURFACE_CHECK(status == KELM_FAILED);
     SURFACE_CHECK(std::string(kelm_last_error()) == "uncaught exception: observer broke");
+
+    // A server list that does not parse fails the call and the next frame.
+    kelm_set_observer(nullptr);
+    SURFACE_CHECK(kelm_native_account_login_success(nullptr, "") == KELM_MISUSED);
+    SURFACE_CHECK(kelm_native_account_login_success("1_x#", "") == KELM_FAILED);
+    SURFACE_CHECK(std::strstr(kelm_last_error(), "does not parse") != nullptr);
+    SURFACE_CHECK(host.frame() == KELM_FAILED);
+    SURFACE_CHECK(std::strstr(kelm_last_error(), "does not parse") != nullptr);
     finish();
 }
 
@@ -311,7 +320,7 @@ TEST(SurfaceStart, ARefusedStartLeavesNothingAndAnotherStartWalksToTheLoadedData
     std::system(("rm -rf '" + folder + "'").c_str());
 }
 
-TEST(SurfaceStart, AJavaSideThatNamesItsRootGetsTheInstallThere)
+TEST(SurfaceStart, AJavaSidesOwnRootGetsTheInstallAndFailuresStopAtTheSurface)
 {
     const std::string folder = makeFolder("surface-root");
     ASSERT_FALSE(folder.empty());
