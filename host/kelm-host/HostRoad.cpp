@@ -33,6 +33,63 @@ void HostRoad::reach(const std::string& name, uint32_t frame, const std::string&
     std::fflush(stdout);
 }
 
+void HostRoad::libraryStep(const std::string& step, uint32_t frame, const std::string& note)
+{
+    if (step == "role list") {
+        reach("role select", frame, note);
+    } else if (step == "data loaded") {
+        reach("data loaded", frame);
+        // The note gives the role's level and VIP level, as the Java side reads them.
+        reach("role state", frame, note);
+    } else {
+        reach(step, frame, note);
+    }
+}
+
+namespace {
+// Event types the host reads (the game's event catalogue).
+constexpr int kLoginCustomEvent = 1037, kServerListLoaded = 1049, kProduceLineCompleted = 1107;
+} // namespace
+
+void HostRoad::gameEvent(int space, int type, long long value)
+{
+    (void)space;
+    if (type == kServerListLoaded && reached("account login")) reach("server list", m_frame, "the login module holds it");
+    if (type == kProduceLineCompleted && reached("data loaded")) reach("line completed", m_frame);
+    if (type == kLoginCustomEvent && reached("data loaded")) walkOutcome(value);
+}
+
+// The sample walk's outcome reports: kind * 1000000 + detail.
+void HostRoad::walkOutcome(long long value)
+{
+    const long long kind = value / 1000000, detail = value % 1000000;
+    switch (kind) {
+    case 1:
+        m_cityLevel = detail;
+        reach("city entered", m_frame, "the sample craft stands at level " + std::to_string(detail));
+        break;
+    case 2:
+        if (m_cityLevel >= 0 && detail > m_cityLevel)
+            reach("building upgraded", m_frame,
+                  "the sample craft went from level " + std::to_string(m_cityLevel) + " to " + std::to_string(detail));
+        break;
+    case 3:
+        reach("battle replayed", m_frame,
+              std::string(detail >= 100 ? "won" : "lost") + ", " + std::to_string(detail % 100) +
+                  " unit armature(s) drawn");
+        break;
+    case 4:
+        reach("chat message", m_frame,
+              detail == 1 ? "the line read back is the one sent" : "the line read back is NOT the one sent");
+        break;
+    case 5:
+        reach("ranking listed", m_frame, "first entry's score " + std::to_string(detail));
+        break;
+    default:
+        break;
+    }
+}
+
 bool HostRoad::reached(const std::string& name) const
 {
     for (const Step& s : m_steps)

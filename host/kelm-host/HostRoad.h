@@ -1,6 +1,10 @@
 #pragma once
 // The steps of the road from launch to the game, as the desktop host sees them
-// from outside: each is marked once, with the frame it was reached in.
+// from outside: each is marked once, with the frame it was reached in. The
+// host judges them from what the library reports (its road steps and game
+// events) and from its own Java side; the sample scripts tell how each step of
+// their walk ended with a login custom event (type 1037, value kind * 1000000
+// + detail, see tools/samplepack/scripts/login.lua).
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -20,6 +24,13 @@ public:
 
     // Marks a step; prints "step <name> reached at frame N" the first time.
     void reach(const std::string& name, uint32_t frame, const std::string& note = std::string());
+    // What the library reports, read into the host's steps. Events carry no
+    // frame: they count for the frame under way (setFrame).
+    void setFrame(uint32_t frame) { m_frame = frame; }
+    void libraryStep(const std::string& step, uint32_t frame, const std::string& note);
+    void gameEvent(int space, int type, long long value);
+    // The host's Java side answered the channel login.
+    void channelLoginAnswered(uint32_t frame) { reach("account login", frame, "the Java side answered"); }
     bool reached(const std::string& name) const;
     // Every step this build can reach has been reached.
     bool allReachableDone() const;
@@ -35,7 +46,10 @@ public:
 
 private:
     Step* find(const std::string& name);
+    void walkOutcome(long long value);
     std::vector<Step> m_steps;
+    uint32_t m_frame = 0;
+    long long m_cityLevel = -1;  // the sample craft's level as the city opened
     mutable std::mutex m_boxMutex;
     size_t m_tableFailureBoxes = 0;
 };

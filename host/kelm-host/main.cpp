@@ -108,10 +108,12 @@ std::string withSlash(std::string s)
     return s;
 }
 
-// Every step and box of the run goes to the road, which prints it.
+// Every step, event and box of the run goes to the road, which prints it; a
+// failure is one line on stderr and ends the run.
 struct Watch {
     HostRoad road{true};
     HostProgress progress;
+    std::string failure;  // the first failure reported, "" while none
 };
 
 kelm_observer observerOf(Watch& watch)
@@ -119,7 +121,7 @@ kelm_observer observerOf(Watch& watch)
     kelm_observer o{};
     o.user = &watch;
     o.step_reached = [](void* user, const char* step, unsigned frame, const char* note) {
-        static_cast<Watch*>(user)->road.reach(step, frame, note);
+        static_cast<Watch*>(user)->road.libraryStep(step, frame, note);
     };
     o.message_box = [](void* user, const char* title, const char* text) {
         static_cast<Watch*>(user)->road.boxShown(text, title);
@@ -127,9 +129,14 @@ kelm_observer observerOf(Watch& watch)
     o.progress = [](void* user, const char* stage, long long done, long long total) {
         static_cast<Watch*>(user)->progress.update(stage, done, total);
     };
-    o.note = [](void*, const char* text) {
-        std::printf("kelm-host: %s\n", text);
-        std::fflush(stdout);
+    o.game_event = [](void* user, int space, int type, long long value) {
+        static_cast<Watch*>(user)->road.gameEvent(space, type, value);
+    };
+    o.failure = [](void* user, const char* kind, const char* cause) {
+        Watch& watch = *static_cast<Watch*>(user);
+        std::fprintf(stderr, "kelm-host: failure (%s): %s\n", kind, cause);
+        std::fflush(stderr);
+        if (watch.failure.empty()) watch.failure = cause;
     };
     return o;
 }
@@ -229,14 +236,26 @@ int main(int argc, char** argv)
     uint32_t frame = 0;
     bool endedByGame = false, timedOut = false;
     kelm_status status = KELM_OK;
+    bool failed = false;
+    size_t callsRead = 0;
     while (true) {
         const auto frameStart = Clock::now();
+        watch.road.setFrame(frame + 1);
         status = kelm_frame(1.0f / 30);
+        // The scripts pressed the channel login: the Java side answers it in this pump.
+        for (; callsRead < javaSide.calls().size(); ++callsRead)
+            if (javaSide.calls()[callsRead].name == "doLogin") watch.road.channelLoginAnswered(frame + 1);
         javaSide.pump();
         ++frame;
         if (status == KELM_FAILED) {
-            std::fprintf(stderr, "kelm-host: %s\n", kelm_last_error());
+            // A failure the observer was told of is on stderr already.
+            if (watch.failure != kelm_last_error()) std::fprintf(stderr, "kelm-host: %s\n", kelm_last_error());
             finish(1);
+        }
+        // The road cannot go on past a failure: stop with the summary.
+        if (!watch.failure.empty()) {
+            failed = true;
+            break;
         }
         if (status == KELM_SIGNALLED) break;
         if (status == KELM_ENDED || javaSide.exitRequested()) {
@@ -264,7 +283,7 @@ int main(int argc, char** argv)
     const int signal = status == KELM_SIGNALLED ? kelm_signal() : 0;
     if (signal != 0) std::fprintf(stderr, "kelm-host: stopped by signal %d (%s)\n", signal, strsignal(signal));
     printPeakMemory(frame);
-    const bool ok = watch.road.printSummary();
+    const bool ok = watch.road.printSummary() && !failed;
     if (kelm_stop() != KELM_OK) std::fprintf(stderr, "kelm-host: %s\n", kelm_last_error());
     finish(signal != 0 ? 128 + signal : ok ? 0 : 1);
 }

@@ -99,28 +99,60 @@ typedef struct kelm_java_side {
     const char* (*call_static_string)(void* user, const char* name, const char* signature);
 } kelm_java_side;
 
-/* What a desktop host watches. Any callback may be NULL. The texts handed to a
- * callback live only during the call: copy what you keep. A callback must
- * not call into the library. */
+/* What a desktop host watches. Any callback may be NULL. The library only
+ * reports here; it takes no game action of its own: the server choice, the
+ * logins and every later step are the scripts', the Java side's or the host's.
+ * Unless said otherwise a callback runs on the thread that calls kelm_frame,
+ * inside that call (or inside kelm_start). The texts handed to a callback
+ * live only during the call: copy what you keep. A callback must not call
+ * into the library. */
 typedef struct kelm_observer {
     void* user;
-    /* A step of the road from launch to the game was reached, once per step:
-     * "launch", "install", "patch check", "login screen", "account login",
-     * "server list", "connect", "role select", "enter game", "data loaded",
-     * "role state", "line completed", "city entered", "building upgraded",
-     * "battle replayed", "chat message", "ranking listed". `frame` is the
-     * kelm_frame count (0: during kelm_start); `note` says how. */
+    /* A step of the road from launch to the game was reached, once per step
+     * and run, in this order: "launch" (the first scene runs), "install" (the
+     * package is installed in the storage folder), "patch check" (the patch
+     * check ended; the note says whether a version was applied), "login
+     * screen" (the login scripts are loaded and the login screen is up),
+     * "connect" (the gateway session is open), "role list" (the account's
+     * roles arrived and one is selected), "enter game" (the gateway let the
+     * role in), "data loaded" (the role's game data is loaded; the note gives
+     * its level and VIP level). `frame` is the kelm_frame count (0: during
+     * kelm_start); `note` is a short free text (may be ""). */
     void (*step_reached)(void* user, const char* step, unsigned frame, const char* note);
     /* A message box was shown. May be called from a worker thread (the
-     * installer's), at the same time as the host's thread runs. */
+     * install, patch and notice workers), at the same time as the host's
+     * thread runs. */
     void (*message_box)(void* user, const char* title, const char* text);
     /* Progress of a long stage: "install" and "patch download" in percent
      * (total 100), "table load" in tables (total: the tables known). Called
      * often: the host decides how often to show it. */
     void (*progress)(void* user, const char* stage, long long done, long long total);
-    /* A line the host should show: something the host's own driving did
-     * (e.g. a road step it took because no script did). */
-    void (*note)(void* user, const char* text);
+    /* A game event was raised into a script space, as the game modules raise
+     * them (before the scripts' triggers run): `space` is the script space's
+     * controller id, `type` the event type (1000-1124), `value` the event's
+     * value: the number of an int event, 1 or 0 for a flag, the message number
+     * of a custom event (e.g. SendMessageToLogin(number, ...) raises type 1037
+     * with that number), the first number of a three-number event, 0 for an
+     * event without a value. */
+    void (*game_event)(void* user, int space, int type, long long value);
+    /* Something failed that stops the road unless a script or the host acts:
+     * reported once, when it happens, with a short `kind` and a readable
+     * `cause` (also kept as kelm_last_error()). Kinds:
+     *   "connect"  the gateway could not be reached (refused, unreachable,
+     *              timed out, or it accepted the connection but never answered);
+     *   "link"     an open gateway link was closed by the gateway, went silent,
+     *              or its frames failed to decode (e.g. wrong key buffers);
+     *   "login"    the gateway refused the login (the cause is the game's error
+     *              text key);
+     *   "launch"   the launch failed and shows its touch-to-exit screen; the
+     *              cause names a Java-side method that did not answer, if any;
+     *   "storage"  the storage folder is full (or a file size limit was hit)
+     *              while the library wrote to it;
+     *   "server list"  the server list the Java side handed over does not parse.
+     * The run goes on: kelm_frame still answers KELM_OK unless the failure
+     * ends the run (the launch failing or the server list not parsing make
+     * the next kelm_frame answer KELM_FAILED). */
+    void (*failure)(void* user, const char* kind, const char* cause);
 } kelm_observer;
 
 /* How kelm_start runs the library. kelm_start copies every text it keeps:
@@ -240,8 +272,11 @@ KELM_API int kelm_signal(void);
  * refused to stop (the log names it; the modules are finished all the same). */
 KELM_API kelm_status kelm_stop(void);
 
-/* The cause of the last KELM_FAILED or KELM_MISUSED, "" when none was. The
- * text is the library's: it stays valid until the next call into the library. */
+/* The cause of the last KELM_FAILED or KELM_MISUSED answer or of the last
+ * failure reported to the observer, "" when there was none. A later success
+ * does not clear it; the next failure replaces it. At most 512 bytes: a
+ * longer cause is cut and ends in "...[cut]". The text is the library's: it
+ * stays valid until the next call into the library. */
 KELM_API const char* kelm_last_error(void);
 
 #ifdef __cplusplus

@@ -10,6 +10,7 @@
 namespace {
 
 JavaSide* g_javaSide = nullptr;
+const char* g_unanswered = nullptr;
 
 const char* const kVoidSig = "()V";
 const char* const kStringSig = "()Ljava/lang/String;";
@@ -24,12 +25,15 @@ void logMissing(int line) {
 }
 
 bool callVoid(const char* name, const char* sig, const std::vector<JavaArg>& args) {
-    return g_javaSide != nullptr && g_javaSide->callStaticVoid(name, sig, args);
+    const bool answered = g_javaSide != nullptr && g_javaSide->callStaticVoid(name, sig, args);
+    if (!answered) g_unanswered = name;
+    return answered;
 }
 
 bool callString(const char* name, std::string& out) {
     out.clear();
     if (g_javaSide == nullptr || !g_javaSide->callStaticString(name, kStringSig, out)) {
+        g_unanswered = name;
         out.clear();
         return false;
     }
@@ -54,6 +58,7 @@ void voidOrLog(const char* name, int line) {
 
 void setJavaSide(JavaSide* side) { g_javaSide = side; }
 JavaSide* getJavaSide() { return g_javaSide; }
+const char* lastUnansweredJavaMethod() { return g_unanswered; }
 
 void openURLInExplore(const std::string& url) {
     if (!callVoid("openURLInSystemExplorer", "(Ljava/lang/String;)V", {url})) {

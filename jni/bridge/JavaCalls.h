@@ -20,3 +20,6 @@ void onBackKeyDown();
 void HorvuCreateRole();
 void HorvuLoginRole();
 void HorvuUpdateLevel();
+// The name of the last Java method a call found missing, NULL while every
+// call was answered.
+const char* lastUnansweredJavaMethod();

@@ -1,28 +1,26 @@
-// The desktop road watcher: reads the modules, the scripts and the scene after
-// each frame to tell a desktop host which step of the road the run reached.
+// The desktop road report: reads the modules and the scene after each frame and
+// tells the host's observer which step of the road the run reached, which game
+// events were raised, how the install and patch workers progress, and what failed.
 #include "jni/desktop/DesktopRoad.h"
 
 #include <algorithm>
-#include <chrono>
-
-#include <lua.hpp>
+#include <cstring>
 
 #include "engine/FileUtils.h"
 #include "engine/UserDefault.h"
+#include "engine/widgets/Label.h"
+#include "framework/net/NetMessage.h"
+#include "framework/net/Session.h"
+#include "framework/net/SessionC.h"
 #include "jni/bridge/JavaCalls.h"
 #include "jni/bridge/JavaNative.h"
-#include "modules/battle/Competition_Set.h"
-#include "modules/city/City_Set.h"
 #include "modules/login/Login_Set.h"
-#include "modules/property/Property_Set.h"
 #include "script/controller/CLuaController.h"
-#include "script/space/QuiraSpace.h"
 #include "shell/app/StartupWiring.h"
 #include "shell/install/LaunchInitialManager.h"
 #include "shell/patch/PatchAsynManager.h"
 #include "shell/world/LoskarWorld.h"
 #include "shell/world/WorldLinks.h"
-#include "ui/UIManager.h"
 
 namespace desktop {
 
@@ -32,106 +30,72 @@ void WatchedLinks::loginReturnLogin()
     ModuleWorldLinks::loginReturnLogin();
 }
 
-void WatchedLinks::loginServiceOffline(int code)
+void EventReport::seen(int space, uint16_t type, int32_t value)
 {
-    m_offline = code;
-    ModuleWorldLinks::loginServiceOffline(code);
+    if (inRange(type)) ++m_counts[type - kFirst];
+    if (m_observer->game_event) m_observer->game_event(m_observer->user, space, type, value);
 }
 
-void EventWatch::raise(int space, uint16_t type, GameEvents::Payload payload, int32_t value)
+void EventReport::raise(int space, uint16_t type, GameEvents::Payload payload, int32_t value)
 {
-    m_seen.insert(type);
+    seen(space, type, payload == GameEvents::Payload::NONE ? 0 : value);
     if (m_next) m_next->raise(space, type, payload, value);
 }
 
-void EventWatch::raiseInts(int space, uint16_t type, int32_t a, int32_t b, int32_t c)
+void EventReport::raiseInts(int space, uint16_t type, int32_t a, int32_t b, int32_t c)
 {
-    m_seen.insert(type);
+    seen(space, type, a);
     if (m_next) m_next->raiseInts(space, type, a, b, c);
 }
 
-void EventWatch::raiseCustom(int space, uint16_t type, int32_t number, const GameEvents::ParamMap& params)
+void EventReport::raiseCustom(int space, uint16_t type, int32_t number, const GameEvents::ParamMap& params)
 {
-    m_seen.insert(type);
+    seen(space, type, number);
     if (m_next) m_next->raiseCustom(space, type, number, params);
 }
 
-void EventWatch::raiseCustomInGroup(const std::vector<int>& spaces, uint16_t type, int32_t number,
-                                    const GameEvents::ParamMap& params, const char* groupName)
+void EventReport::raiseCustomInGroup(const std::vector<int>& spaces, uint16_t type, int32_t number,
+                                     const GameEvents::ParamMap& params, const char* groupName)
 {
-    m_seen.insert(type);
+    for (int space : spaces) seen(space, type, number);
     if (m_next) m_next->raiseCustomInGroup(spaces, type, number, params, groupName);
 }
 
-namespace {
-
-double steadySeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// A global of a script space as text ("" when the space or the value is missing).
-std::string scriptGlobal(int space, const char* name)
-{
-    QuiraSpace* s = CLuaController::GetQuiraSpace_ByQST(space);
-    if (!s) return std::string();
-    lua_State* L = s->getLuaState();
-    lua_getglobal(L, name);
-    size_t n = 0;
-    const int type = lua_type(L, -1);
-    const char* text = type == LUA_TSTRING || type == LUA_TNUMBER ? lua_tolstring(L, -1, &n) : nullptr;
-    std::string out = text ? std::string(text, n) : std::string();
-    if (type == LUA_TBOOLEAN) out = lua_toboolean(L, -1) ? "true" : "false";
-    lua_pop(L, 1);
-    return out;
-}
-
-// The sample craft, its level after the walk's level-up, and the effect script's unit nodes.
-constexpr int kSampleCraft = 29;
-constexpr int kUpgradedLevel = 5;
-
-int battleUnitsDrawn()
-{
-    int drawn = 0;
-    for (const char* name : {"battle_unit_1", "battle_unit_2"})
-        drawn += UIManager::getInstance()->armatureOf(name) != nullptr ? 1 : 0;
-    return drawn;
-}
-
-}  // namespace
+const char* const DesktopRoad::kStepNames[StepCount] = {
+    "launch", "install", "patch check", "login screen", "connect", "role list", "enter game", "data loaded"};
 
 void DesktopRoad::wire()
 {
     StartupWiring::wireShell(&m_links);
-    static EventWatch events(GameEvents::getSink());
+    static EventReport events(GameEvents::getSink(), m_observer);
     GameEvents::setSink(&events);
     m_events = &events;
-    m_since = steadySeconds();
 }
 
-void DesktopRoad::reach(const std::string& step, uint32_t frame, const std::string& note)
+void DesktopRoad::reach(Step step, uint32_t frame, const std::string& note)
 {
-    if (!m_reached.insert(step).second) return;
-    if (m_steps) m_steps(step, frame, note);
+    if (reached(step)) return;
+    m_reached |= 1u << step;
+    if (m_observer->step_reached) m_observer->step_reached(m_observer->user, kStepNames[step], frame, note.c_str());
 }
 
-bool DesktopRoad::late() const { return steadySeconds() - m_since > kGraceSeconds; }
+void DesktopRoad::fail(const char* kind, const std::string& cause)
+{
+    if (m_failures) m_failures(kind, cause);
+    if (m_observer->failure) m_observer->failure(m_observer->user, kind, cause.c_str());
+}
 
+// Every check below reads flags and counters first: a frame in which nothing
+// changes builds no text.
 bool DesktopRoad::frame(uint32_t frame, std::string& failure)
 {
-    LoskarWorld* world = LoskarWorld::getBase();
-    if (world && world->isExitOverlayShown()) {
-        failure = "the launch failed; the touch-to-exit overlay is up";
-        return false;
-    }
     workerProgress();
+    storageFailure();
+    launchFailure(failure);
+    if (m_launchFailed) return false;
     launchSteps(frame);
     loginSteps(frame);
-    walkSteps(frame);
-    if (m_links.offline() != 0) {
-        failure = "the login module reported offline code " + std::to_string(m_links.offline());
-        return false;
-    }
+    gatewayFailures();
     return true;
 }
 
@@ -143,7 +107,8 @@ void DesktopRoad::workerProgress()
         installer.stroageCurrentProgess(detail);
         // Each phase of the install starts its ratio afresh: the shown share only grows.
         const int percent = installer.isInitialed() ? 100 : std::max(m_installPercent, int(detail.ratio * 100));
-        if (percent != m_installPercent && m_progress) m_progress("install", percent, 100);
+        if (percent != m_installPercent && m_observer->progress)
+            m_observer->progress(m_observer->user, "install", percent, 100);
         m_installPercent = percent;
     }
     PatchAsynManager& patcher = PatchAsynManager::getGlobalManager();
@@ -151,121 +116,203 @@ void DesktopRoad::workerProgress()
         PatchAsynManager::ProgressDetail detail;
         patcher.stroageCurrentProgess(detail);
         const int percent = patcher.isPatching() ? std::max(m_patchPercent, int(detail.ratio * 100)) : 100;
-        if (percent != m_patchPercent && m_progress) m_progress("patch download", percent, 100);
+        if (percent != m_patchPercent && m_observer->progress)
+            m_observer->progress(m_observer->user, "patch download", percent, 100);
         m_patchPercent = percent;
     }
 }
 
-void DesktopRoad::launchSteps(uint32_t frame)
+namespace {
+
+bool isStorageReport(const std::string& report) { return report.find("failstorage") != std::string::npos; }
+
+// The text of the launch screen's failure label, "" when none is shown.
+std::string shownFailureText(LoskarWorld* world)
 {
+    const engine::LabelTTF* label = dynamic_cast<const engine::LabelTTF*>(world->getChildByTag(LoskarWorld::TAG_STATUS));
+    return label != nullptr ? label->getString() : std::string();
+}
+
+}  // namespace
+
+// A worker that could not write the storage folder is told as soon as it
+// records it, before the launch screen shows the failure.
+void DesktopRoad::storageFailure()
+{
+    if (m_storageFailed) return;
     LaunchInitialManager& installer = LaunchInitialManager::getGlobalManager();
     PatchAsynManager& patcher = PatchAsynManager::getGlobalManager();
-    if (installer.isInitialed()) reach("install", frame, "release " + installer.getBinaryReleaseVersion());
-    LoskarWorld* world = LoskarWorld::getBase();
-    if (world && !world->isLaunchPending() && reached("install") && !reached("patch check")) {
-        std::string note = patcher.getLastPatchSerial() == 0 ? "no patch run" : "patch run ended";
-        if (patcher.getLastError() != 0) note += ", error " + std::to_string(patcher.getLastError());
-        const std::string applied = engine::UserDefault::getInstance()->getStringForKey("patch-current-version", "");
-        const std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
-        if (!applied.empty() && !patcher.isPatchInterrupted() && !paths.empty() &&
-            paths.front().find("/patch/_") != std::string::npos)
-            note += ", version " + applied + " applied (first search path " + paths.front() + ")";
-        else
-            note += ", nothing to apply";
-        note += "; launch text: \"" + worldLinks().clientShowStr("install_prompt", {}) + "\"";
-        reach("patch check", frame, note);
+    const int installError = installer.getLastError();
+    const int patchError = patcher.getLastError();
+    if (installError == 0 && patchError == 0) return;
+    if (installError != 0) {
+        LaunchInitialManager::ProgressDetail detail;
+        installer.stroageCurrentProgess(detail);
+        if (isStorageReport(detail.report)) {
+            m_storageFailed = true;
+            fail("storage", "the install could not write to the storage folder " +
+                                engine::FileUtils::getInstance()->getWritablePath() + " (" + detail.report +
+                                ", error " + std::to_string(installError) + "): it is full or not writable");
+            return;
+        }
     }
-    if (m_links.returnedToLogin() && CLuaController::isInitialed())
-        reach("login screen", frame, "scripts loaded, root layers built");
+    if (patchError != 0) {
+        PatchAsynManager::ProgressDetail detail;
+        patcher.stroageCurrentProgess(detail);
+        if (isStorageReport(detail.report)) {
+            m_storageFailed = true;
+            fail("storage", "the patch could not be written to the storage folder " +
+                                engine::FileUtils::getInstance()->getWritablePath() + " (" + detail.report +
+                                ", error " + std::to_string(patchError) + "): it is full or not writable");
+        }
+    }
 }
 
-// The Java side's part (the channel login), and the login scripts' part where
-// the scripts do not play it: when a step the scripts should take has not
-// happened within a grace time, the road takes it and says so.
+void DesktopRoad::launchFailure(std::string& failure)
+{
+    if (m_launchFailed) return;
+    LoskarWorld* world = LoskarWorld::getBase();
+    if (world == nullptr || !world->isExitOverlayShown()) return;
+    m_launchFailed = true;
+    std::string cause = "the launch failed";
+    const std::string shown = shownFailureText(world);
+    if (!shown.empty()) cause += ": \"" + shown + "\"";
+    if (const char* method = lastUnansweredJavaMethod())
+        cause += std::string("; the Java side did not answer ") + method;
+    cause += "; the touch-to-exit screen is up";
+    failure = cause;
+    fail("launch", cause);
+}
+
+std::string DesktopRoad::patchNote() const
+{
+    PatchAsynManager& patcher = PatchAsynManager::getGlobalManager();
+    std::string note = patcher.getLastPatchSerial() == 0 ? "no patch run" : "patch run ended";
+    if (patcher.getLastError() != 0) note += ", error " + std::to_string(patcher.getLastError());
+    const std::string applied = engine::UserDefault::getInstance()->getStringForKey("patch-current-version", "");
+    const std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
+    if (!applied.empty() && !patcher.isPatchInterrupted() && !paths.empty() &&
+        paths.front().find("/patch/_") != std::string::npos)
+        note += ", version " + applied + " applied (first search path " + paths.front() + ")";
+    else
+        note += ", nothing to apply";
+    return note + "; launch text: \"" + worldLinks().clientShowStr("install_prompt", {}) + "\"";
+}
+
+void DesktopRoad::launchSteps(uint32_t frame)
+{
+    if (reached(LoginScreen)) return;
+    LaunchInitialManager& installer = LaunchInitialManager::getGlobalManager();
+    if (!reached(Install) && installer.isInitialed())
+        reach(Install, frame, "release " + installer.getBinaryReleaseVersion());
+    LoskarWorld* world = LoskarWorld::getBase();
+    if (reached(Install) && !reached(PatchCheck) && world && !world->isLaunchPending())
+        reach(PatchCheck, frame, patchNote());
+    if (m_links.returnedToLogin() && CLuaController::isInitialed())
+        reach(LoginScreen, frame, "scripts loaded, root layers built");
+}
+
 void DesktopRoad::loginSteps(uint32_t frame)
 {
+    if (!reached(LoginScreen) || reached(DataLoaded)) return;
     Login_Set& login = *Login_Set::getInstance();
-    if (!reached("login screen")) return;
-    if (!m_askedLogin) {
-        m_askedLogin = true;
-        ::doLogin();  // the channel login button
-        return;
+    if (!reached(Connect) && m_events->count(Ev::ServerConnect) != 0) {
+        std::string note = "server " + std::to_string(login.getCurrentServerId());
+        if (NetMessage* net = Tarvik::Module<NetMessage>::m_instance)
+            note += " at " + net->getRemoteAddress() + ":" + std::to_string(net->getRemotePort());
+        reach(Connect, frame, note);
     }
-    if (!login.getServers().empty()) {
-        reach("account login", frame, "the Java side answered");
-        if (!reached("server list")) {
-            reach("server list", frame, std::to_string(login.getServers().size()) + " server(s)");
-            m_since = steadySeconds();
-        }
-        if (!m_selected) {
-            if (login.getConnectRequested() || login.getCurrentServerId() != 0) {
-                m_selected = true;
-                m_selectedBy = "the login scripts";
-            } else if (late()) {
-                m_selected = true;
-                m_selectedBy = "the host (no script picked one)";
-                login.Login_Set_selectServer(login.getServers().front().id);
-            }
-        }
-    }
-    if (login.isConnected() || m_events->seen(Ev::ServerConnect)) {
-        if (!reached("connect")) {
-            reach("connect", frame,
-                  "server " + std::to_string(login.getCurrentServerId()) + " picked by " + m_selectedBy);
-            m_since = steadySeconds();
-        }
-        if (!m_loggedIn && login.getRoleList().empty() && late()) {
-            m_loggedIn = true;
-            if (m_notes) m_notes("the host sends the account login (no script did)");
-            login.Login_Set_accountLogin();
-        }
-    }
-    if (!login.getRoleList().empty() && login.Login_Set_getPlayerID() != 0)
-        reach("role select", frame, "role " + std::to_string(login.Login_Set_getPlayerID()));
-    if (m_events->seen(Ev::SucceedEnterGame)) reach("enter game", frame);
-    if (m_events->seen(Ev::SucceedLoadData) && !reached("data loaded")) {
-        reach("data loaded", frame);
+    if (!reached(RoleList) && !login.getRoleList().empty() && login.Login_Set_getPlayerID() != 0)
+        reach(RoleList, frame,
+              std::to_string(login.getRoleList().size()) + " role(s), role " +
+                  std::to_string(login.Login_Set_getPlayerID()) + " selected");
+    if (!reached(EnterGame) && m_events->count(Ev::SucceedEnterGame) != 0) reach(EnterGame, frame, "");
+    if (!reached(DataLoaded) && m_events->count(Ev::SucceedLoadData) != 0)
         // What the Java side reads of the role once its state has arrived.
-        reach("role state", frame,
-              "level " + std::to_string(JavaNative::getRoleLevel()) + ", VIP " +
+        reach(DataLoaded, frame,
+              "role level " + std::to_string(JavaNative::getRoleLevel()) + ", VIP " +
                   std::to_string(JavaNative::getRoleVip()));
-    }
-    if (m_events->seen(Ev::ProduceLineCompleted)) reach("line completed", frame);
 }
 
-// The walk after the data is loaded: the sample scripts take every step; the
-// road reads what they and the modules hold once the answer is in.
-void DesktopRoad::walkSteps(uint32_t frame)
+namespace {
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// The cause of a connection attempt that failed, from the gateway session's code.
+std::string connectCause(int code)
 {
-    if (!reached("data loaded")) return;
-    City_Set* city = City_Set::getInstance();
-    const BuildingInfo* building = city->building(kSampleCraft);
-    if (city->isActive() && building)
-        reach("city entered", frame,
-              "craft " + std::to_string(kSampleCraft) + " drawn at level " + std::to_string(building->level) +
-                  " in cell (" + std::to_string(building->i) + ", " + std::to_string(building->j) + ")");
-    if (reached("city entered") && building && !building->hasBar && building->level == kUpgradedLevel &&
-        Property_Set::getInstance()->Property_Set_getCraftLv(kSampleCraft) == kUpgradedLevel)
-        reach("building upgraded", frame,
-              "craft " + std::to_string(kSampleCraft) + " stands at level " + std::to_string(building->level));
-    if (m_events->seen(Ev::CompetitionOver) && !reached("battle replayed")) {
-        const std::string read = scriptGlobal(Space::BATTLE, "battle_won");
-        const bool won = Competition_Set::getInstance()->Competition_Set_getSelfIsWin();
-        if (!read.empty())
-            reach("battle replayed", frame,
-                  std::string(won && read == "true" ? "won" : "lost") + " (the battle script read " + read + "), " +
-                      scriptGlobal(Space::CARD, "enemy_units") + " enemy unit(s) placed, " +
-                      std::to_string(battleUnitsDrawn()) + " unit armature(s) drawn");
+    if (code <= -Tarvik::CONNECT_ERRNO_BASE) return errnoText(-code - Tarvik::CONNECT_ERRNO_BASE);
+    switch (code) {
+        case Tarvik::CONNECT_OPEN_REFUSED: return "the session could not be opened";
+        case Tarvik::CONNECT_ERR_EAGAIN: return "no local port left (EAGAIN)";
+        case Tarvik::CONNECT_ERR_HOST: return "the host is unreachable or no address was left to try";
+        case Tarvik::CONNECT_ERR_EINVAL:
+        case Tarvik::CONNECT_ERR_ENOENT: return "timed out";
+        default: return "error " + std::to_string(code);
     }
-    if (m_events->seen(Ev::ReceiveChatMessage) && !reached("chat message")) {
-        const std::string sent = scriptGlobal(Space::CHAT, "chat_sent");
-        const std::string back = scriptGlobal(Space::CHAT, "chat_read_back");
-        if (!sent.empty() && !back.empty())
-            reach("chat message", frame, "sent \"" + sent + "\", read back \"" + back + "\"");
+}
+
+// The cause of an open link's loss, from the session's error code.
+std::string linkCause(int code)
+{
+    switch (code) {
+        case Tarvik::SESSION_ERR_PEER_CLOSED: return "the gateway closed the link";
+        case Tarvik::SESSION_ERR_PING_TIMEOUT: return "the gateway did not answer (ping time-out)";
+        case Tarvik::SESSION_ERR_FRAME_LENGTH:
+            return "a frame from the gateway has an impossible length (do both ends use the same key buffers?)";
+        case Tarvik::SESSION_ERR_PARSE: return "a frame from the gateway failed to parse";
+        case Tarvik::SESSION_ERR_RECV: return "receiving failed";
+        case Tarvik::SESSION_ERR_SEND:
+        case Tarvik::SESSION_ERR_SEND_ZERO: return "sending failed";
+        case Tarvik::SESSION_ERR_SEND_BUFFER_FULL: return "the send buffer is full";
+        case Tarvik::SESSION_ERR_RECV_FULL: return "the receive buffer is full";
+        default: return "error " + std::to_string(code);
     }
-    if (m_events->seen(Ev::QueryRankListDailyResult) && !reached("ranking listed")) {
-        const std::string first = scriptGlobal(Space::RANKING, "rank_first");
-        if (!first.empty()) reach("ranking listed", frame, "first entry " + first);
+}
+
+}  // namespace
+
+// The gateway's part: a connect that failed, a link lost or undecodable, a
+// refused login. Each is told once, in the frame that shows it.
+void DesktopRoad::gatewayFailures()
+{
+    Login_Set& login = *Login_Set::getInstance();
+    const unsigned connects = m_events->count(Ev::ServerConnect);
+    if (connects != m_connectsSeen) {
+        m_connectsSeen = connects;
+        m_answeredSinceConnect = false;
+        m_dropTold = false;
+    }
+    if (!m_answeredSinceConnect && !login.getRoleList().empty()) m_answeredSinceConnect = true;
+    const unsigned offline = m_events->count(Ev::ServiceOffline);
+    if (offline != m_offlineSeen) {
+        m_offlineSeen = offline;
+        NetMessage* net = Tarvik::Module<NetMessage>::m_instance;
+        const int code = net != nullptr ? net->getLastError() : 0;
+        const std::string where =
+            net != nullptr ? net->getConnectHost() + ":" + std::to_string(net->getConnectPort()) : std::string("?");
+        const bool wasOpen = connects != m_connectsAtOffline;
+        m_connectsAtOffline = connects;
+        if (!wasOpen)
+            fail("connect", "the gateway at " + where + " could not be reached: " + connectCause(code));
+        else if (code == Tarvik::SESSION_ERR_PING_TIMEOUT && !m_answeredSinceConnect)
+            fail("connect", "timed out: the gateway at " + where + " accepted the connection but never answered");
+        else
+            fail("link", "the link to the gateway at " + where + " was lost: " + linkCause(code));
+    }
+    // Wrong key buffers drop every frame: the first of a connection is told.
+    if (login.getDroppedFrames() != m_droppedSeen) {
+        m_droppedSeen = login.getDroppedFrames();
+        if (!m_dropTold) {
+            m_dropTold = true;
+            fail("link", "a frame from the gateway failed to decode and was dropped (" + login.getLastDroppedCause() +
+                             "; do both ends use the same key buffers?)");
+        }
+    }
+    const unsigned refused = m_events->count(Ev::FailedLogin);
+    if (refused != m_failedLoginsSeen) {
+        m_failedLoginsSeen = refused;
+        fail("login", "the gateway refused the login: " + login.Login_Set_getLastErrorString());
     }
 }
 

@@ -23,6 +23,7 @@
 #include "framework/transform/KeyFile.h"
 #include "jni/bridge/JavaNative.h"
 #include "jni/desktop/DesktopRoad.h"
+#include "jni/desktop/ErrorText.h"
 #include "jni/desktop/HostJavaSide.h"
 #include "jni/desktop/StartChecks.h"
 #include "jni/entry/BridgeLaunchHost.h"
@@ -53,7 +54,7 @@ Surface& surface()
 
 kelm_status fail(kelm_status status, const std::string& cause)
 {
-    surface().error = cause;
+    surface().error = desktop::boundedErrorText(cause);
     return status;
 }
 
@@ -162,18 +163,11 @@ void observeMessageBoxes()
     });
 }
 
+// The road reports through the surface's observer; each failure it tells is the last error too.
 std::unique_ptr<desktop::DesktopRoad> makeRoad()
 {
     return std::unique_ptr<desktop::DesktopRoad>(new desktop::DesktopRoad(
-        [](const char* stage, long long done, long long total) { progress(stage, done, total); },
-        [](const std::string& step, uint32_t frame, const std::string& note) {
-            const kelm_observer& ob = surface().observer;
-            if (ob.step_reached) ob.step_reached(ob.user, step.c_str(), frame, note.c_str());
-        },
-        [](const std::string& text) {
-            const kelm_observer& ob = surface().observer;
-            if (ob.note) ob.note(ob.user, text.c_str());
-        }));
+        &surface().observer, [](const char*, const std::string& cause) { surface().error = cause; }));
 }
 
 kelm_status start(const kelm_options& o)
@@ -302,6 +296,7 @@ kelm_status accountLoginSuccess(const char* serverList, const char* recentServer
     if (surface().stage == Stage::Running && !serverListParsed(list)) {
         // The next frame fails with it too, for a host that reads only the frames.
         surface().pendingFailure = "the server list \"" + list + "\" does not parse";
+        surface().road->fail("server list", surface().pendingFailure);
         return fail(KELM_FAILED, surface().pendingFailure);
     }
     return KELM_OK;

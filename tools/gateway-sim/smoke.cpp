@@ -48,6 +48,7 @@ public:
     bool isIPv6() override { return false; }
     void serverConnected() override { ++connected; }
     void serviceOffline(int32_t code) override { offline.push_back(code); }
+    void frameDropped(const char*) override {}
 };
 
 int fail(const std::string& why) {

@@ -1,6 +1,6 @@
 -- The battle space of the sample pack: at the start the effect space draws the
 -- units, each action is held a little longer, and at the end the result is
--- read and the walk goes on to the chat.
+-- told to the chapter screen (691 won, 690 lost) and the walk goes on to the chat.
 
 battle_won = nil
 
@@ -15,6 +15,7 @@ function action_Actions() delayProcessNextCompetitionProto(100) end
 over_Conditions = function() return battle_won == nil end
 function over_Actions()
   battle_won = GetSelfIsWin()
+  SendMessageToUI(battle_won and 691 or 690, {})
   SendMessageToUI(700, {})
 end
 

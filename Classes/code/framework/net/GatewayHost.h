@@ -25,6 +25,9 @@ public:
     virtual bool isIPv6() = 0;
     virtual void serverConnected() = 0;
     virtual void serviceOffline(int32_t code) = 0;
+    // A frame from the gateway failed to decode or dispatch and was dropped
+    // (the link stays up); `what` says why.
+    virtual void frameDropped(const char* what) = 0;
 };
 
 class PatchStarter {

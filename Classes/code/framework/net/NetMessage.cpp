@@ -191,6 +191,7 @@ bool NetMessage::parseMessage(Tarvik::Message& message) {
     } catch (const std::exception& e) {
         // A frame that fails to decode or dispatch is dropped; the link stays up.
         Log::instance().logdebug_f("Parse Message:%s", e.what());
+        if (m_host) m_host->frameDropped(e.what());
         return true;
     }
 }

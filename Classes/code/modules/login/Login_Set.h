@@ -195,12 +195,22 @@ public:
     bool isIPv6() override { return m_networkEnviroment; }
     void serverConnected() override { Login_Set_serverConnected(); }
     void serviceOffline(int32_t code) override { Login_Set_serviceOffline(code); }
+    void frameDropped(const char* what) override
+    {
+        ++m_droppedFrames;
+        m_lastDropped = what;
+    }
+    // The frames from the gateway dropped so far because they did not decode, and the last cause.
+    unsigned getDroppedFrames() const { return m_droppedFrames; }
+    const std::string& getLastDroppedCause() const { return m_lastDropped; }
 
 private:
     void readLocalTimeBase();
     void reinitModules();
 
     std::vector<Tarvik::TinyBinary> m_customArgs;
+    unsigned m_droppedFrames = 0;
+    std::string m_lastDropped;
     int64_t m_localTimeBaseMicros = 0;
     int32_t m_serverIndex = 0;
     bool m_patchAnnounced = false;

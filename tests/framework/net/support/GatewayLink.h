@@ -29,6 +29,7 @@ public:
     bool ipv6 = false;
     int connected = 0;
     std::vector<int32_t> offline;
+    std::vector<std::string> dropped;
 
     bool findServerAddress(uint16_t id, size_t index, std::string& host, uint16_t& port) override {
         if (index != 0) return false;
@@ -51,6 +52,7 @@ public:
     bool isIPv6() override { return ipv6; }
     void serverConnected() override { ++connected; }
     void serviceOffline(int32_t code) override { offline.push_back(code); }
+    void frameDropped(const char* what) override { dropped.push_back(what); }
 };
 
 struct GatewayLink {

@@ -28,6 +28,7 @@ end
 received_Conditions = function() return chat_sent ~= nil and chat_read_back == nil end
 function received_Actions()
   chat_read_back = lastWorldLine()
+  SendMessageToLogin(4000000 + (chat_read_back == chat_sent and 1 or 0), {})
   if chat_read_back == chat_sent then
     SendMessageToUI(800, {})
   end

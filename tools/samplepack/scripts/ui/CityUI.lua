@@ -15,6 +15,13 @@ open_Conditions = function() return not city_opened end
 function open_Actions()
   city_opened = true
   CreateCity(0, CITY_VIEW, "main", 960000, 640000)
+  SendMessageToLogin(1000000 + GetCraftLv(SAMPLE_CRAFT), {})
+end
+
+-- The city space hands over to the battle (600) once the craft is upgraded.
+upgraded_Conditions = function() return city_opened end
+function upgraded_Actions()
+  SendMessageToLogin(2000000 + GetCraftLv(SAMPLE_CRAFT), {})
 end
 
 levelUp_Conditions = always
@@ -31,6 +38,7 @@ function loadingEnd_Actions() loading_ended = loading_ended + 1 end
 function main()
   TriggerRegisterEvUICustomMessageEvent("open", "u_open", 500)
   TriggerRegisterEvUICustomMessageEvent("levelUp", "u_levelUp", 510)
+  TriggerRegisterEvUICustomMessageEvent("upgraded", "u_upgraded", 600)
   TriggerRegisterEvLoadingBeginEvent("loadingBegin", "e_loadingBegin")
   TriggerRegisterEvLoadingEndEvent("loadingEnd", "e_loadingEnd", 1)
 end

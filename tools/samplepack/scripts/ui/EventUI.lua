@@ -16,6 +16,7 @@ function listed_Actions()
   local entry = getQueryRankListDailyByRankType(RANK_KIND, 0)
   if entry ~= nil and entry[2] ~= nil then
     rank_first = EncryptToString(entry[2]) .. " " .. EncryptDataToInt(entry[3])
+    SendMessageToLogin(5000000 + EncryptDataToInt(entry[3]), {})
   end
 end
 
