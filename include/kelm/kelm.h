@@ -148,6 +148,9 @@ typedef struct kelm_observer {
      *              cause names a Java-side method that did not answer, if any;
      *   "storage"  the storage folder is full (or a file size limit was hit)
      *              while the library wrote to it;
+     *   "java side"  a Java-side method the library called is missing (told
+     *              once per method; e.g. doLogin, when a script presses the
+     *              channel login);
      *   "server list"  the server list the Java side handed over does not parse.
      * The run goes on: kelm_frame still answers KELM_OK unless the failure
      * ends the run (the launch failing or the server list not parsing make

@@ -11,6 +11,12 @@ namespace {
 
 JavaSide* g_javaSide = nullptr;
 const char* g_unanswered = nullptr;
+unsigned g_unansweredCalls = 0;
+
+void unanswered(const char* name) {
+    g_unanswered = name;
+    ++g_unansweredCalls;
+}
 
 const char* const kVoidSig = "()V";
 const char* const kStringSig = "()Ljava/lang/String;";
@@ -26,14 +32,14 @@ void logMissing(int line) {
 
 bool callVoid(const char* name, const char* sig, const std::vector<JavaArg>& args) {
     const bool answered = g_javaSide != nullptr && g_javaSide->callStaticVoid(name, sig, args);
-    if (!answered) g_unanswered = name;
+    if (!answered) unanswered(name);
     return answered;
 }
 
 bool callString(const char* name, std::string& out) {
     out.clear();
     if (g_javaSide == nullptr || !g_javaSide->callStaticString(name, kStringSig, out)) {
-        g_unanswered = name;
+        unanswered(name);
         out.clear();
         return false;
     }
@@ -59,6 +65,7 @@ void voidOrLog(const char* name, int line) {
 void setJavaSide(JavaSide* side) { g_javaSide = side; }
 JavaSide* getJavaSide() { return g_javaSide; }
 const char* lastUnansweredJavaMethod() { return g_unanswered; }
+unsigned unansweredJavaCalls() { return g_unansweredCalls; }
 
 void openURLInExplore(const std::string& url) {
     if (!callVoid("openURLInSystemExplorer", "(Ljava/lang/String;)V", {url})) {

@@ -21,5 +21,6 @@ void HorvuCreateRole();
 void HorvuLoginRole();
 void HorvuUpdateLevel();
 // The name of the last Java method a call found missing, NULL while every
-// call was answered.
+// call was answered, and how many calls found their method missing.
 const char* lastUnansweredJavaMethod();
+unsigned unansweredJavaCalls();

@@ -3,6 +3,8 @@
 // events were raised, how the install and patch workers progress, and what failed.
 #include "jni/desktop/DesktopRoad.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,6 +16,7 @@
 #include "framework/net/SessionC.h"
 #include "jni/bridge/JavaCalls.h"
 #include "jni/bridge/JavaNative.h"
+#include "jni/desktop/ErrorText.h"
 #include "modules/login/Login_Set.h"
 #include "script/controller/CLuaController.h"
 #include "shell/app/StartupWiring.h"
@@ -70,6 +73,9 @@ void DesktopRoad::wire()
     static EventReport events(GameEvents::getSink(), m_observer);
     GameEvents::setSink(&events);
     m_events = &events;
+    // Only what this run meets is told.
+    m_unansweredSeen = unansweredJavaCalls();
+    m_droppedSeen = Login_Set::getInstance()->getDroppedFrames();
 }
 
 void DesktopRoad::reach(Step step, uint32_t frame, const std::string& note)
@@ -81,8 +87,10 @@ void DesktopRoad::reach(Step step, uint32_t frame, const std::string& note)
 
 void DesktopRoad::fail(const char* kind, const std::string& cause)
 {
-    if (m_failures) m_failures(kind, cause);
-    if (m_observer->failure) m_observer->failure(m_observer->user, kind, cause.c_str());
+    // A cause may quote outside text (a server list): it is bounded like the last error.
+    const std::string told = boundedErrorText(cause);
+    if (m_failures) m_failures(kind, told);
+    if (m_observer->failure) m_observer->failure(m_observer->user, kind, told.c_str());
 }
 
 // Every check below reads flags and counters first: a frame in which nothing
@@ -90,6 +98,7 @@ void DesktopRoad::fail(const char* kind, const std::string& cause)
 bool DesktopRoad::frame(uint32_t frame, std::string& failure)
 {
     workerProgress();
+    javaSideFailures();
     storageFailure();
     launchFailure(failure);
     if (m_launchFailed) return false;
@@ -134,6 +143,28 @@ std::string shownFailureText(LoskarWorld* world)
 }
 
 }  // namespace
+
+// A Java-side method the library called is missing: told once per method.
+void DesktopRoad::javaSideFailures()
+{
+    const unsigned calls = unansweredJavaCalls();
+    if (calls == m_unansweredSeen) return;
+    m_unansweredSeen = calls;
+    const char* method = lastUnansweredJavaMethod();
+    if (method == nullptr ||
+        std::find(m_unansweredTold.begin(), m_unansweredTold.end(), method) != m_unansweredTold.end())
+        return;
+    m_unansweredTold.push_back(method);
+    fail("java side", std::string("the Java side did not answer ") + method + " (no such method)");
+}
+
+void DesktopRoad::signalled(int signal)
+{
+    if (signal != SIGXFSZ || m_storageFailed) return;
+    m_storageFailed = true;
+    fail("storage", "a write to the storage folder " + engine::FileUtils::getInstance()->getWritablePath() +
+                        " went past the process's file size limit (SIGXFSZ): it is full for this process");
+}
 
 // A worker that could not write the storage folder is told as soon as it
 // records it, before the launch screen shows the failure.

@@ -5,6 +5,7 @@
 // scripts', the Java side's or the host's.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kelm/kelm.h"
 #include "modules/frame/GameEvents.h"
@@ -63,6 +64,8 @@ public:
     bool frame(uint32_t frame, std::string& failure);
     // Reports a failure found outside a frame (e.g. a server list that does not parse).
     void fail(const char* kind, const std::string& cause);
+    // The run stops for a recorded signal: a file size limit hit is a storage failure.
+    void signalled(int signal);
 
 private:
     enum Step : unsigned {
@@ -81,6 +84,7 @@ private:
     void launchFailure(std::string& failure);
     void storageFailure();
     void gatewayFailures();
+    void javaSideFailures();
 
     const kelm_observer* m_observer;
     FailureSink m_failures;
@@ -89,6 +93,8 @@ private:
     EventReport* m_events = nullptr;
     int m_installPercent = -1, m_patchPercent = -1;
     bool m_launchFailed = false, m_storageFailed = false;
+    unsigned m_unansweredSeen = 0;
+    std::vector<const char*> m_unansweredTold;  // the Java methods told missing
     unsigned m_offlineSeen = 0, m_failedLoginsSeen = 0, m_droppedSeen = 0;
     // Gateway connections opened: so far, and when the last offline came.
     unsigned m_connectsSeen = 0, m_connectsAtOffline = 0;

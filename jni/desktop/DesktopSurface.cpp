@@ -205,12 +205,19 @@ kelm_status start(const kelm_options& o)
 
 bool validStep(float dt) { return std::isfinite(dt) && dt >= 0; }
 
+// The run stops for a recorded signal; the road tells what it means first.
+kelm_status signalled(Surface& s)
+{
+    s.road->signalled(recordedSignal());
+    return KELM_SIGNALLED;
+}
+
 kelm_status frame(float dt)
 {
     Surface& s = surface();
     if (s.stage != Stage::Running) return fail(KELM_MISUSED, "kelm_frame before kelm_start or after kelm_stop");
     if (!validStep(dt)) return fail(KELM_MISUSED, "a frame step must be a finite number of seconds, 0 or more");
-    if (recordedSignal() != 0) return KELM_SIGNALLED;
+    if (recordedSignal() != 0) return signalled(s);
     if (!s.startFailure.empty()) return fail(KELM_FAILED, s.startFailure);
     if (!s.pendingFailure.empty()) {
         std::string cause;
@@ -222,7 +229,7 @@ kelm_status frame(float dt)
     ++s.frame;
     std::string failure;
     if (!s.road->frame(s.frame, failure)) return fail(KELM_FAILED, failure);
-    if (recordedSignal() != 0) return KELM_SIGNALLED;
+    if (recordedSignal() != 0) return signalled(s);
     if (director->isEnded()) return KELM_ENDED;
     return KELM_OK;
 }
