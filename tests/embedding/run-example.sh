@@ -58,6 +58,13 @@ for _ in $(seq 1 200); do
 done
 port=$(cat "$work/gateway.port")
 server_list="1_$(( port * 4294967296 + 2130706433 ))"
+# A loopback port nothing listens on: a connection there is refused.
+closed_port=""
+for p in 1 9 $(seq 40000 40100); do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then closed_port=$p; break; fi
+done
+[ -n "$closed_port" ] || { echo "FAIL: no closed loopback port found" >&2; exit 1; }
+closed_list="1_$(( closed_port * 4294967296 + 2130706433 ))"
 
 # NAME | STATUS | EXPECT | ARGUMENTS [| SIGNAL PATTERN]; EXPECT: "out:REGEX" or
 # "err:REGEX" (a line of stdout or stderr matches), several joined by ";". With
@@ -70,7 +77,8 @@ keys=$work/gateway.keys
 cases=(
     "to the game data|0|out:^libkelm ${version//./\\.}\$;out:^frame [0-9]+: data loaded|$pack $work/storage-a $keys $server_list"
     "a missing package|1|err:^host: start: .*$work/none\\.zip|$work/none.zip $work/storage-b $keys $server_list"
-    "a server list that does not parse|1|err:^host: frame: .*nonsense|$pack $work/storage-c $keys nonsense"
+    "a server list that does not parse|1|err:^host: failure \\(server list\\): .*nonsense|$pack $work/storage-c $keys nonsense"
+    "a gateway that refuses the connection|1|err:^host: failure \\(connect\\): .*127\\.0\\.0\\.1:$closed_port|$pack $work/storage-e $keys $closed_list"
     "a frame after SIGTERM|1|err:^host: stopped by signal 15\$|$pack $work/storage-d $keys $server_list|TERM ^frame [0-9]+: login screen"
     "no arguments|2|err:^usage: |"
 )
