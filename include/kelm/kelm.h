@@ -7,15 +7,16 @@
  * steps frames until the run ends, feeding touches and keys, and stops.
  *
  *   kelm_set_java_side(&side);          // before kelm_start
- *   kelm_set_observer(&observer);       // optional, at any time
+ *   kelm_set_observer(&observer);       // optional
  *   if (kelm_start(&options) != KELM_OK) fprintf(stderr, "%s\n", kelm_last_error());
  *   while (kelm_frame(1.0f / 30) == KELM_OK) { ... }
  *   kelm_stop();
  *
  * Threads. Every call is made from one thread, the one that calls kelm_start
- * (the calls before it from that thread too); nothing here is thread-safe.
- * The library calls the host back (Java side, observer) on that thread, inside
- * the call that caused it, except where a callback says otherwise.
+ * (the calls before it from that thread too); nothing here is thread-safe,
+ * except kelm_version. The library calls the host back (Java side, observer)
+ * on that thread, inside the call that caused it, except where a callback
+ * says otherwise (message_box).
  *
  * Statuses. A call that can fail answers a kelm_status; on KELM_FAILED and
  * KELM_MISUSED, kelm_last_error() names the cause. No C++ exception leaves an
@@ -27,11 +28,13 @@
  * the signal and returns): SIGHUP, SIGINT, SIGTERM, SIGURG, SIGCONT, SIGTTIN,
  * SIGTTOU, SIGIO, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGUSR1 and SIGUSR2.
  * Each of them ends the run: once one is recorded every later kelm_frame
- * answers KELM_SIGNALLED, and kelm_signal() names the last one recorded (so resuming a stopped
- * process, SIGCONT, or urgent socket data, SIGURG, ends it as well). It sets
- * SIGBUS, SIGPIPE, SIGALRM and SIGWINCH to be ignored. A host that wants its
- * own handler for one of them installs it after kelm_start. The dispositions
- * stay after kelm_stop.
+ * answers KELM_SIGNALLED, and kelm_signal() names the last one recorded (so
+ * resuming a stopped process, SIGCONT, or urgent socket data, SIGURG, ends it
+ * as well; SIGXFSZ is also told to the observer as a "storage" failure). It
+ * sets SIGBUS, SIGPIPE, SIGALRM and SIGWINCH to be ignored. A host that wants
+ * its own handler for one of them installs it after kelm_start. The
+ * dispositions stay after kelm_stop. In a JVM, JNI_OnLoad has taken them over
+ * already, when the library was loaded.
  *
  * On Android the library is driven through its JNI entry points instead
  * (JNI_OnLoad, the renderer's and the activity's natives). They catch every
@@ -110,13 +113,13 @@ typedef struct kelm_observer {
     void* user;
     /* A step of the road from launch to the game was reached, once per step
      * and run, in this order: "launch" (the first scene runs), "install" (the
-     * package is installed in the storage folder), "patch check" (the patch
-     * check ended; the note says whether a version was applied), "login
-     * screen" (the login scripts are loaded and the login screen is up),
-     * "connect" (the gateway session is open), "role list" (the account's
-     * roles arrived and one is selected), "enter game" (the gateway let the
-     * role in), "data loaded" (the role's game data is loaded; the note gives
-     * its level and VIP level). `frame` is the kelm_frame count (0: during
+     * package is installed under the install root: see storage_path), "patch
+     * check" (the patch check ended; the note says whether a version was
+     * applied), "login screen" (the login scripts are loaded and the login
+     * screen is up), "connect" (the gateway session is open), "role list"
+     * (the account's roles arrived and one is selected), "enter game" (the
+     * gateway let the role in), "data loaded" (the role's game data is
+     * loaded; the note gives its level and VIP level). `frame` is the kelm_frame count (0: during
      * kelm_start); `note` is a short free text (may be ""). */
     void (*step_reached)(void* user, const char* step, unsigned frame, const char* note);
     /* A message box was shown. May be called from a worker thread (the
@@ -189,9 +192,12 @@ typedef struct kelm_options {
  * KELM_OK; KELM_MISUSED: `side` is NULL, or kelm_start has succeeded already. */
 KELM_API kelm_status kelm_set_java_side(const kelm_java_side* side);
 
-/* Installs the observer, at any time (copied; NULL removes it). `user` must
- * stay valid while the observer is installed. From the next event on, the
- * new observer is told. */
+/* Installs the observer (copied; NULL removes it); `user` must stay valid
+ * while the observer is installed. Set it before kelm_start to hear of the
+ * start's steps and of the first table loads. Replacing or removing it later
+ * is safe between frames while no worker runs (message_box may be called
+ * from the install and patch workers); from the next report on, the new
+ * observer is told. */
 KELM_API void kelm_set_observer(const kelm_observer* observer);
 
 /* Starts the library: checks the options (the package is a readable zip
@@ -222,8 +228,9 @@ KELM_API kelm_status kelm_start(const kelm_options* options);
  * second at a time, not by one huge step).
  * KELM_OK: the run goes on. KELM_ENDED: the game ended the run.
  * KELM_SIGNALLED: a signal was recorded (before or during this frame); the
- * frame may not have been stepped; stop the run. KELM_FAILED: a fatal error
- * (kelm_last_error()). KELM_MISUSED: called before kelm_start or after
+ * frame may not have been stepped; stop the run. KELM_FAILED: a failure that
+ * ends the run (kelm_last_error()): the first scene did not run, the launch
+ * failed, the server list did not parse, or an exception was caught. KELM_MISUSED: called before kelm_start or after
  * kelm_stop, or `dt` is not finite (NaN, infinite) or is negative; the frame
  * was not stepped and the run goes on. */
 KELM_API kelm_status kelm_frame(float dt);
@@ -268,8 +275,8 @@ KELM_API kelm_status kelm_native_exchange_redeem_event(const char* result);
 KELM_API int kelm_signal(void);
 
 /* Stops the library's modules, in reverse order of their start, and flushes
- * the logs. Afterwards only kelm_last_error, kelm_signal and kelm_set_observer
- * do anything; the other calls answer KELM_MISUSED. The engine and modules stay
+ * the logs. Afterwards only kelm_last_error, kelm_signal, kelm_version and
+ * kelm_set_observer do anything; the other calls answer KELM_MISUSED. The engine and modules stay
  * in memory until the process ends.
  * KELM_OK; KELM_MISUSED: the library is not running; KELM_FAILED: a module
  * refused to stop (the log names it; the modules are finished all the same). */
