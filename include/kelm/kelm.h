@@ -139,8 +139,10 @@ typedef struct kelm_observer {
      * event without a value. */
     void (*game_event)(void* user, int space, int type, long long value);
     /* Something failed that stops the road unless a script or the host acts:
-     * reported once, when it happens, with a short `kind` and a readable
-     * `cause` (also kept as kelm_last_error()). Kinds:
+     * each failure is reported once, in the kelm_frame (or native call) in
+     * which it happens, with a short `kind` and a readable `cause` of at most
+     * 512 bytes (also kept as kelm_last_error()); a later one of the same kind
+     * (a second refused connect) is reported again. Kinds:
      *   "connect"  the gateway could not be reached (refused, unreachable,
      *              timed out, or it accepted the connection but never answered);
      *   "link"     an open gateway link was closed by the gateway, went silent,
@@ -157,7 +159,8 @@ typedef struct kelm_observer {
      *   "server list"  the server list the Java side handed over does not parse.
      * The run goes on: kelm_frame still answers KELM_OK unless the failure
      * ends the run (the launch failing or the server list not parsing make
-     * the next kelm_frame answer KELM_FAILED). */
+     * the next kelm_frame answer KELM_FAILED; a file size limit hit is also
+     * the recorded signal SIGXFSZ, so kelm_frame answers KELM_SIGNALLED). */
     void (*failure)(void* user, const char* kind, const char* cause);
 } kelm_observer;
 
