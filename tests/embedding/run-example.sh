@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the README's C example (its one ```c block) as a host would, then runs
 # it against gateway-sim on loopback: to "data loaded" (status 0), and through
-# a start and a frame that fail (status 1).
+# a start, a call, the road and a frame that fail (status 1).
 #   run-example.sh README build-tree INCLUDE_DIR LIBRARY_DIR
 #   run-example.sh README pkg-config      (kelm.pc on PKG_CONFIG_PATH)
 # From the environment: CC, GATEWAY_SIM, GATEWAY_KEYS, RESOURCES (app.zip, gateway.txt).
@@ -65,6 +65,11 @@ for p in 1 9 $(seq 40000 40100); do
 done
 [ -n "$closed_port" ] || { echo "FAIL: no closed loopback port found" >&2; exit 1; }
 closed_list="1_$(( closed_port * 4294967296 + 2130706433 ))"
+# The sample package plus an entry packed with a method the install does not unpack.
+mkdir -p "$work/extra/assets/Resources"
+head -c 8192 /dev/zero | tr '\0' a >"$work/extra/assets/Resources/bzip2.txt"
+cp "$RESOURCES/app.zip" "$work/bzip2.zip"
+(cd "$work/extra" && zip -q -Z bzip2 "$work/bzip2.zip" assets/Resources/bzip2.txt)
 
 # NAME | STATUS | EXPECT | ARGUMENTS [| SIGNAL PATTERN]; EXPECT: "out:REGEX" or
 # "err:REGEX" (a line of stdout or stderr matches), several joined by ";". With
@@ -79,6 +84,7 @@ cases=(
     "a missing package|1|err:^host: start: .*$work/none\\.zip|$work/none.zip $work/storage-b $keys $server_list"
     "a server list that does not parse|1|err:^host: failure \\(server list\\): .*nonsense|$pack $work/storage-c $keys nonsense"
     "a gateway that refuses the connection|1|err:^host: failure \\(connect\\): .*127\\.0\\.0\\.1:$closed_port|$pack $work/storage-e $keys $closed_list"
+    "a package the install refuses (a bzip2 entry)|1|err:^host: frame: the launch failed|$work/bzip2.zip $work/storage-f $keys $server_list"
     "a frame after SIGTERM|1|err:^host: stopped by signal 15\$|$pack $work/storage-d $keys $server_list|TERM ^frame [0-9]+: login screen"
     "no arguments|2|err:^usage: |"
 )
