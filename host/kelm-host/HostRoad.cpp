@@ -7,11 +7,11 @@
 HostRoad::HostRoad(bool loginLayer)
 {
     for (const char* name : {"launch", "install", "patch check", "login screen"})
-        m_steps.push_back(Step{name, true, false, 0, std::string()});
+        m_steps.push_back(Step{name, true, false, 0, 0, std::string()});
     for (const char* name : {"account login", "server list", "connect", "role select", "enter game", "data loaded",
                              "role state", "line completed", "city entered", "building upgraded", "battle replayed",
                              "chat message", "ranking listed"})
-        m_steps.push_back(Step{name, loginLayer, false, 0, std::string()});
+        m_steps.push_back(Step{name, loginLayer, false, 0, 0, std::string()});
 }
 
 HostRoad::Step* HostRoad::find(const std::string& name)
@@ -27,9 +27,10 @@ void HostRoad::reach(const std::string& name, uint32_t frame, const std::string&
     if (!step || step->reached) return;
     step->reached = true;
     step->frame = frame;
+    step->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
     step->note = note;
-    std::printf("kelm-host: step %-17s reached at frame %u%s%s\n", name.c_str(), frame, note.empty() ? "" : ": ",
-                note.c_str());
+    std::printf("kelm-host: step %-17s reached at frame %u (%.3f s)%s%s\n", name.c_str(), frame, step->seconds,
+                note.empty() ? "" : ": ", note.c_str());
     std::fflush(stdout);
 }
 
@@ -147,7 +148,7 @@ bool HostRoad::printSummary() const
     for (const Step& s : m_steps) {
         const char* state = s.reached ? "reached" : (s.reachable ? "MISSED" : "not in this build");
         std::printf("  %-17s %s", s.name.c_str(), state);
-        if (s.reached) std::printf(" (frame %u)", s.frame);
+        if (s.reached) std::printf(" (frame %u, %.3f s)", s.frame, s.seconds);
         std::printf("\n");
     }
     const bool roadDone = allReachableDone();

@@ -5,6 +5,7 @@
 // events) and from its own Java side; the sample scripts tell how each step of
 // their walk ended with a login custom event (type 1037, value kind * 1000000
 // + detail, see tools/samplepack/scripts/login.lua).
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -17,12 +18,13 @@ public:
         bool reachable;  // false when the layer it needs is not in this build
         bool reached = false;
         uint32_t frame = 0;
+        double seconds = 0;  // wall time since the run started
         std::string note;
     };
 
     explicit HostRoad(bool loginLayer);
 
-    // Marks a step; prints "step <name> reached at frame N" the first time.
+    // Marks a step; prints "step <name> reached at frame N (S s)" the first time.
     void reach(const std::string& name, uint32_t frame, const std::string& note = std::string());
     // What the library reports, read into the host's steps. Events carry no
     // frame: they count for the frame under way (setFrame).
@@ -50,6 +52,8 @@ private:
     std::vector<Step> m_steps;
     uint32_t m_frame = 0;
     long long m_cityLevel = -1;  // the sample craft's level as the city opened
+    // The steps' times count from here: the host makes its road before it starts the library.
+    const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
     mutable std::mutex m_boxMutex;
     size_t m_tableFailureBoxes = 0;
 };

@@ -3,21 +3,16 @@
 // (DesktopJavaSide), starts the library, steps frames and reports each step
 // of the road to the game.
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
+#include "HostOptions.h"
+#include "HostPacer.h"
 #include "HostProgress.h"
 #include "HostRoad.h"
 #include "HostSettings.h"
@@ -25,82 +20,6 @@
 #include "kelm/kelm.h"
 
 namespace {
-
-struct Options {
-    std::string package;      // the app package zip
-    std::string storage;      // the writable root
-    std::string settings;     // key=value file
-    std::string serverList;   // the Java side's server list text
-    std::string logRoot;      // the log files go to <logRoot>/log/
-    std::string packageName = "org.kelm.demo";
-    long frames = 0;          // 0: until the road ends or the time-out
-    double fps = 0;           // 0: as fast as possible
-    double timeout = 60;      // seconds of wall time
-    bool progress = false;    // progress lines even when stdout is no terminal
-};
-
-// A path that, when it exists, must be a folder.
-const CLI::Validator kFolderOrNew(
-    [](std::string& path) -> std::string {
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return path + " is not a folder";
-        return std::string();
-    },
-    "DIR");
-
-// A number above zero; `whole` asks for an integer. The text is read whole:
-// "abc", "5x", "nan" and "inf" are refused.
-CLI::Validator positiveNumber(bool whole)
-{
-    return CLI::Validator(
-        [whole](std::string& text) -> std::string {
-            const char* begin = text.c_str();
-            char* end = nullptr;
-            errno = 0;
-            const double value = whole ? double(std::strtol(begin, &end, 10)) : std::strtod(begin, &end);
-            const bool read = end != begin && *end == '\0' && errno == 0 && std::isfinite(value);
-            if (read && value > 0) return std::string();
-            return "expects " + std::string(whole ? "a whole number of 1 or more" : "a number above 0") +
-                   ", not '" + text + "'";
-        },
-        whole ? "N>0" : "X>0");
-}
-
-// Answers the exit status when the command line is refused or only asked for help; -1 to run.
-int parse(int argc, char** argv, Options& o)
-{
-    CLI::App app("Runs the game library headless over an application package and a storage folder.",
-                 "kelm-host");
-    app.add_option("--package", o.package, "the application package zip (resources under assets/Resources/)")
-        ->required()
-        ->check(CLI::ExistingFile);
-    app.add_option("--storage", o.storage, "the writable folder (install, patches, user defaults, logs); made if missing")
-        ->required()
-        ->check(kFolderOrNew);
-    app.add_option("--settings", o.settings, "deployment settings, key=value lines")->check(CLI::ExistingFile);
-    app.add_option("--server-list", o.serverList, "the server list the Java side hands over after login");
-    app.add_option("--package-name", o.packageName, "the application's package name")->capture_default_str();
-    app.add_option("--log", o.logRoot, "the folder whose log/ subfolder gets the log files (default: the storage folder)")
-        ->check(kFolderOrNew);
-    app.add_option("--frames", o.frames, "stop after N frames (default: when the road ends)")
-        ->check(positiveNumber(true));
-    app.add_option("--fps", o.fps, "pace frames in real time (default: as fast as possible)")
-        ->check(positiveNumber(false));
-    app.add_option("--timeout", o.timeout, "give up after S seconds of wall time")
-        ->check(positiveNumber(false))
-        ->capture_default_str();
-    app.add_flag("--progress", o.progress, "show install, download and table-load progress even when not on a terminal");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::printf("%s", app.help().c_str());
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "kelm-host: %s\n", e.what());
-        return 2;
-    }
-    return -1;
-}
 
 std::string withSlash(std::string s)
 {
@@ -149,11 +68,12 @@ kelm_observer observerOf(Watch& watch)
     std::_Exit(status);
 }
 
-void printPeakMemory(uint32_t frames)
+void printPeakMemory(uint64_t frames)
 {
     struct rusage usage;
     if (getrusage(RUSAGE_SELF, &usage) == 0)
-        std::printf("kelm-host: peak memory %ld KiB after %u frames\n", usage.ru_maxrss, frames);
+        std::printf("kelm-host: peak memory %ld KiB after %llu frames\n", usage.ru_maxrss,
+                    static_cast<unsigned long long>(frames));
 }
 
 // The library file this process runs, as the dynamic loader mapped it.
@@ -177,8 +97,8 @@ std::string loadedLibrary()
 
 int main(int argc, char** argv)
 {
-    Options o;
-    const int refused = parse(argc, argv, o);
+    HostOptions o;
+    const int refused = parseHostOptions(argc, argv, o);
     if (refused >= 0) return refused;
 
     SettingPairs pairs;
@@ -228,23 +148,18 @@ int main(int argc, char** argv)
         finish(1);
     }
 
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.timeout));
-    const auto framePause = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(o.fps > 0 ? 1.0 / o.fps : 0.0));
-    uint32_t frame = 0;
+    HostPacer pacer(o.fps, o.timeout);
+    uint64_t frame = 0;
     bool endedByGame = false, timedOut = false;
     kelm_status status = KELM_OK;
     bool failed = false;
     size_t callsRead = 0;
     while (true) {
-        const auto frameStart = Clock::now();
-        watch.road.setFrame(frame + 1);
+        watch.road.setFrame(static_cast<uint32_t>(frame + 1));
         status = kelm_frame(1.0f / 30);
         // The scripts pressed the channel login: the Java side answers it in this pump.
         for (; callsRead < javaSide.calls().size(); ++callsRead)
-            if (javaSide.calls()[callsRead].name == "doLogin") watch.road.channelLoginAnswered(frame + 1);
+            if (javaSide.calls()[callsRead].name == "doLogin") watch.road.channelLoginAnswered(static_cast<uint32_t>(frame + 1));
         javaSide.pump();
         ++frame;
         if (status == KELM_FAILED) {
@@ -263,16 +178,13 @@ int main(int argc, char** argv)
             break;
         }
         if (watch.road.allReachableDone()) break;
-        if (o.frames > 0 && frame >= static_cast<uint32_t>(o.frames)) break;
-        // Paced frames sleep in short slices so that a signal or the time-out ends the wait.
-        const auto wakeAt = frameStart + framePause;
-        while (Clock::now() < wakeAt && Clock::now() < deadline && kelm_signal() == 0)
-            std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(20), wakeAt - Clock::now()));
+        if (o.frames > 0 && frame >= o.frames) break;
+        pacer.waitForNextFrame([] { return kelm_signal() != 0; });
         if (kelm_signal() != 0) {
             status = KELM_SIGNALLED;
             break;
         }
-        if (Clock::now() >= deadline) {
+        if (pacer.pastDeadline()) {
             timedOut = true;
             break;
         }

@@ -97,6 +97,13 @@ bool checkPackage(const std::string& path, const std::string& shown, std::string
         error = "the package " + shown + " is empty";
         return false;
     }
+    // The zip reader says only "not a zip" for a file it cannot open: the system's cause comes first.
+    FILE* readable = std::fopen(path.c_str(), "rb");
+    if (readable == nullptr) {
+        error = "the package " + shown + " cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(readable);
     unzFile zip = unzOpen(path.c_str());
     if (zip == nullptr) {
         error = "the package " + shown + " is not a zip file";

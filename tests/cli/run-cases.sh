@@ -40,6 +40,11 @@
 # which DIR is a small tmpfs holding a copy of DIR's files, filled to its last
 # block. Gives CMD's status, or 98 (and the difference on stderr) when CMD left
 # a file there added, removed or changed.
+#
+# Helper for COMMAND: gateway_up KEYS SCENARIO starts gateway-sim on a free
+# loopback port and returns once it listens, with GW_PID and GW_SERVER_LIST
+# (the server list naming it, as the Java side hands it over) set; the caller
+# stops it (kill "$GW_PID").
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 filter=${1:-}
@@ -91,6 +96,25 @@ on_full_tmpfs() { # DIR CMD...
         diff -r "$before" "$dir" >&2 || status=98
         rm -rf "$before"
         exit $status' on_full_tmpfs "$@"
+}
+
+gateway_up() { # KEYS SCENARIO
+    local fifo line port="" seen=""
+    fifo=$(mktemp -u "${TMPDIR:-/tmp}/kelm-cli-gateway.XXXXXX")
+    mkfifo "$fifo"
+    "$GATEWAY_SIM" --listen 127.0.0.1:0 --keys "$1" --scenario "$2" >"$fifo" 2>&1 &
+    GW_PID=$!
+    exec 8<"$fifo"
+    rm -f "$fifo"
+    while IFS= read -r line <&8; do
+        if [[ $line =~ listening\ on\ 127\.0\.0\.1:([0-9]+) ]]; then port=${BASH_REMATCH[1]}; break; fi
+        seen+="$line"$'\n'
+    done
+    # The rest of its output is read on, so that it never blocks on a full pipe.
+    cat <&8 >/dev/null &
+    exec 8<&-
+    [ -n "$port" ] || { printf 'gateway_up: gateway-sim did not start:\n%s' "$seen" >&2; return 1; }
+    GW_SERVER_LIST="1_$((port * 4294967296 + 2130706433))"
 }
 
 make_fixtures() { # DIR
@@ -171,7 +195,7 @@ row() { # NAME STATUS EXPECT COMMAND [SETUP] [CHANGES]
     rm -rf "$W"
 }
 
-export -f signal_when stop_at_sync on_full_tmpfs
+export -f signal_when stop_at_sync on_full_tmpfs gateway_up
 for var in GATEWAY_KEYS GATEWAY_SIM DATGEN DATDUMP SAMPLES STOP_AT_SYNC; do
     [ -n "${!var:-}" ] || { echo "run-cases: $var is not set" >&2; exit 1; }
 done
