@@ -38,7 +38,11 @@ bench: deps
 fuzz: deps
 	@FUZZ_SECONDS=$${FUZZ_SECONDS:-60} bash scripts/fuzz
 
-run: build
+# The demo builds what it runs and nothing else: the library, the host, the
+# tools and the sample pack; no tests, no benchmarks.
+DEMO_TARGETS = kelm kelm-host gateway-sim gateway-keys datgen datdump samplepack
+run: configure
+	@$(STEP) "build the demo ($(JOBS) jobs)" cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS) -- --no-print-directory
 	@VERBOSE=$(VERBOSE) bash scripts/run-demo $(BUILD)
 
 clean:

@@ -2,8 +2,8 @@
 # Runs the command-line case table: every *.cases file next to this script.
 #   run-cases.sh [FILTER]   (FILTER: an extended regex over case names)
 # The tools come from the environment (GATEWAY_KEYS, GATEWAY_SIM, DATGEN,
-# DATDUMP, KELM_HOST, RESOURCES, SAMPLES, STOP_AT_SYNC), set by the CTest
-# registration.
+# DATDUMP, KELM_HOST, RESOURCES, SAMPLES, STOP_AT_SYNC; SOURCE_DIR and BUILD_DIR
+# for the demo's rows), set by the CTest registration.
 #
 # A row, one per line of a .cases file:
 #   row NAME STATUS EXPECT COMMAND [SETUP] [CHANGES]
@@ -200,7 +200,7 @@ for var in GATEWAY_KEYS GATEWAY_SIM DATGEN DATDUMP SAMPLES STOP_AT_SYNC; do
     [ -n "${!var:-}" ] || { echo "run-cases: $var is not set" >&2; exit 1; }
 done
 export GATEWAY_KEYS GATEWAY_SIM DATGEN DATDUMP SAMPLES STOP_AT_SYNC
-export KELM_HOST=${KELM_HOST:-} RESOURCES=${RESOURCES:-}
+export KELM_HOST=${KELM_HOST:-} RESOURCES=${RESOURCES:-} SOURCE_DIR=${SOURCE_DIR:-} BUILD_DIR=${BUILD_DIR:-}
 for table in "$here"/*.cases; do
     # shellcheck source=/dev/null
     . "$table"
