@@ -39,7 +39,8 @@
 # Helper: on_full_tmpfs DIR CMD... runs CMD in a mount namespace of its own in
 # which DIR is a small tmpfs holding a copy of DIR's files, filled to its last
 # block. Gives CMD's status, or 98 (and the difference on stderr) when CMD left
-# a file there added, removed or changed.
+# a file there added, removed or changed, or 99 (and the cause on stderr) when
+# the namespace or the tmpfs cannot be made.
 #
 # Helper for COMMAND: gateway_up KEYS SCENARIO starts gateway-sim on a free
 # loopback port and returns once it listens, with GW_PID and GW_SERVER_LIST
@@ -84,11 +85,22 @@ stop_at_sync() { # SIGNAL CMD...
 }
 
 on_full_tmpfs() { # DIR CMD...
-    unshare -rm bash -c '
+    # As root a mount namespace needs no user namespace (which a host may
+    # forbid); anyone else maps themselves to root in a user namespace first.
+    # A namespace that cannot be made fails the case with its cause, never as
+    # the tool's own status.
+    local flags=-rm why
+    [ "$(id -u)" -eq 0 ] && flags=-m
+    if ! why=$(unshare "$flags" true 2>&1); then
+        printf 'on_full_tmpfs: cannot make a mount namespace (unshare %s): %s\n' "$flags" "$why" >&2
+        return 99
+    fi
+    unshare "$flags" bash -c '
         dir=$1
         shift
         before=$(mktemp -d) && cp -a "$dir"/. "$before"/ &&
-            mount -t tmpfs -o size=64k tmpfs "$dir" && cp -a "$before"/. "$dir"/ || exit 99
+            mount -t tmpfs -o size=64k tmpfs "$dir" && cp -a "$before"/. "$dir"/ ||
+            { echo "on_full_tmpfs: cannot put a tmpfs on $dir" >&2; rm -rf "$before"; exit 99; }
         head -c 1M /dev/zero >"$dir/.fill" 2>/dev/null
         "$@"
         status=$?

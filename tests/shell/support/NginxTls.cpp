@@ -1,6 +1,7 @@
 #include "support/NginxTls.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -77,6 +78,9 @@ NginxTls::NginxTls() {
     const std::string confPath = dir + "nginx.conf";
     testfs::writeFile(confPath, conf.str());
 
+    // A pipe closed on exec tells a failed exec (no nginx) from a started one.
+    int execCheck[2];
+    if (::pipe2(execCheck, O_CLOEXEC) != 0) throw std::runtime_error("nginx fixture: pipe failed");
     const pid_t parent = ::getpid();
     m_pid = ::fork();
     if (m_pid < 0) throw std::runtime_error("nginx fixture: fork failed");
@@ -85,16 +89,38 @@ NginxTls::NginxTls() {
         // takes them over through its inherited-sockets variable.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) ::_exit(127);
-        int tmp[3];
-        for (int i = 0; i < 3; ++i) tmp[i] = ::dup(m_fds[i]) ;
-        for (int i = 0; i < 3; ++i) ::dup2(tmp[i], 3 + i);
-        ::close_range(6, ~0U, 0);
+        // Copies above the target numbers first, so that no move overwrites
+        // a socket or the pipe not yet moved.
+        int tmp[4];
+        for (int i = 0; i < 3; ++i) tmp[i] = ::fcntl(m_fds[i], F_DUPFD, 10);
+        tmp[3] = ::fcntl(execCheck[1], F_DUPFD, 10);
+        for (int i = 0; i < 4; ++i) ::dup2(tmp[i], 3 + i);
+        ::fcntl(6, F_SETFD, FD_CLOEXEC);
+        ::close_range(7, ~0U, 0);
         ::setenv("NGINX", "3;4;5;", 1);
         const std::string prefix = dir;
         ::execlp("nginx", "nginx", "-q", "-p", prefix.c_str(), "-c", confPath.c_str(), nullptr);
         ::execl("/usr/sbin/nginx", "nginx", "-q", "-p", prefix.c_str(), "-c", confPath.c_str(),
                 nullptr);
+        const char failed = 1;
+        (void)!::write(6, &failed, 1);
         ::_exit(127);
+    }
+    // Only nginx holds the sockets from here on: should it stop (a bad
+    // configuration, a crash), a transfer is refused at once instead of
+    // waiting in a backlog nobody accepts from.
+    for (int& fd : m_fds) {
+        ::close(fd);
+        fd = -1;
+    }
+    ::close(execCheck[1]);
+    char failed = 0;
+    const ssize_t got = ::read(execCheck[0], &failed, 1);
+    ::close(execCheck[0]);
+    if (got == 1) {
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        throw std::runtime_error("nginx fixture: cannot run nginx");
     }
 }
 
