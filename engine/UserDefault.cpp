@@ -162,9 +162,10 @@ void UserDefault::setDoubleForKey(const std::string& key, double v) {
 
 void UserDefault::setStringForKey(const std::string& key, const std::string& v) { set(key, v); }
 
-void UserDefault::flush() {
+bool UserDefault::flush() {
     std::lock_guard<std::mutex> lk(m_mutex);
     if (m_unsaved) m_unsaved = !save();
+    return !m_unsaved;
 }
 
 }  // namespace engine

@@ -29,7 +29,8 @@ public:
     void setDoubleForKey(const std::string& key, double v);
     void setStringForKey(const std::string& key, const std::string& v);
     bool hasKey(const std::string& key);
-    void flush();
+    // True when the file holds every value set (a failed write is tried again).
+    bool flush();
 
 private:
     UserDefault();

@@ -316,3 +316,35 @@ TEST_F(PatchRunInterrupted, AFailedRunForgetsTheRecordAndEmptiesTheFolder) {
     runAndApply(versionUrl("v1"));
     expectWhole(v1Files(), "v1");
 }
+
+TEST_F(PatchRunInterrupted, ARecordThatCannotBeSavedKeepsTheMark) {
+    // v2 written whole over v1, but the record cannot reach the disk: the run
+    // fails, the mark stays, and the next start does not take the folder for
+    // the v1 the file still records.
+    ud()->setStringForKey("initial-installed-version", login.release);
+    start();
+    runAndApply(versionUrl("v1"));
+    expectWhole(v1Files(), "v1");
+
+    start();
+    ASSERT_TRUE(startRun(versionUrl("v2")));
+    ASSERT_TRUE(waitPatchEnd());
+    const std::string file = engine::UserDefault::getXMLFilePath();
+    const std::string saved = testfs::readFile(file);
+    ASSERT_EQ(0, ::unlink(file.c_str()));
+    ASSERT_EQ(0, ::mkdir(file.c_str(), 0755));  // a file cannot be renamed over it
+    mgr().applyPatch();
+    EXPECT_NE(0, mgr().getLastError());
+    EXPECT_TRUE(testfs::exists(workingFolder() + "patch/" + PatchFolderMark::kFileName));
+    for (const std::string& p : engine::FileUtils::getInstance()->getSearchPaths())
+        EXPECT_EQ(std::string::npos, p.find("/patch/_")) << p;
+    ASSERT_EQ(0, ::rmdir(file.c_str()));
+    testfs::writeFile(file, saved);
+
+    start();
+    EXPECT_EQ("v1", recorded());
+    expectFolderUnused();
+    runAndApply(versionUrl("v2"));
+    EXPECT_EQ((std::vector<std::string>{"v2"}), finished());
+    expectWhole(v2Files(), "v2");
+}

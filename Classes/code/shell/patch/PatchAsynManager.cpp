@@ -211,9 +211,14 @@ void PatchAsynManager::applyPatch() {
     }
     ud->setStringForKey(kCurrentVersionKey, recorded);
     ud->setStringForKey(kDownloadedVersionKey, "");
-    ud->flush();
-    // The record must be on the disk before the mark goes.
-    syncParentFolder(engine::UserDefault::getXMLFilePath());
+    // The record must be on the disk before the mark goes. Without it the
+    // mark stays, so the next start writes the folder whole again or clears
+    // it instead of taking it for the old record's version.
+    if (!ud->flush() || !syncParentFolder(engine::UserDefault::getXMLFilePath())) {
+        report("patch_failcode", -(StroageOperateProgress::UNCOMPRESS_WRITE_FAILED + 7));
+        setSearchPath();
+        return;
+    }
     if (interrupted && PatchFolderMark(m_storageFolder).clear()) {
         std::lock_guard<std::mutex> g(m_lock);
         m_mark = PatchFolderMark::State();
