@@ -1,3 +1,4 @@
+// The tests' HTTPS server: nginx on loopback sockets bound before it starts, its readiness and liveness checks.
 #include "support/NginxTls.h"
 
 #include <arpa/inet.h>
@@ -10,10 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace testhttp {
 
@@ -48,8 +51,53 @@ std::string serverBlock(int port, const std::string& certs, const std::string& n
 }  // namespace
 
 NginxTls& NginxTls::shared() {
-    static std::unique_ptr<NginxTls> server(new NginxTls());
+    // A server that could not start is not tried again by every test: each
+    // one fails at once with the first cause.
+    static std::string failure;
+    static std::unique_ptr<NginxTls> server;
+    if (!failure.empty()) throw std::runtime_error(failure);
+    try {
+        if (!server) server.reset(new NginxTls());
+        server->checkAlive();
+    } catch (const std::exception& e) {
+        failure = e.what();
+        server.reset();
+        throw;
+    }
     return *server;
+}
+
+void NginxTls::checkAlive() {
+    int status = 0;
+    if (m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        throw std::runtime_error("nginx fixture: nginx has stopped" + exitText(status) + errorLog());
+    }
+}
+
+std::string NginxTls::exitText(int status) {
+    if (WIFEXITED(status)) return " (status " + std::to_string(WEXITSTATUS(status)) + ")";
+    if (WIFSIGNALED(status)) return " (signal " + std::to_string(WTERMSIG(status)) + ")";
+    return std::string();
+}
+
+std::string NginxTls::errorLog() const {
+    const std::string path = m_dir.path() + "logs/error.log";
+    return testfs::exists(path) ? "; its error log:\n" + testfs::readFile(path) : std::string();
+}
+
+// nginx writes its pid file once its configuration is read and its sockets
+// are taken over; until then connections wait in the backlog. A bounded wait,
+// so that a server that never gets there fails the tests instead of hanging them.
+void NginxTls::waitUntilServing() {
+    const std::string pidFile = m_dir.path() + "logs/nginx.pid";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(testfs::exists(pidFile) && !testfs::readFile(pidFile).empty())) {
+        checkAlive();
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("nginx fixture: nginx did not start within 20 s" + errorLog());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 NginxTls::NginxTls() {
@@ -121,6 +169,15 @@ NginxTls::NginxTls() {
         ::waitpid(m_pid, nullptr, 0);
         m_pid = -1;
         throw std::runtime_error("nginx fixture: cannot run nginx");
+    }
+    try {
+        waitUntilServing();
+    } catch (...) {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        throw;
     }
 }
 

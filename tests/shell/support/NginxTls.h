@@ -2,7 +2,8 @@
 // nginx on loopback serving a test folder over HTTPS, with a certificate
 // authority made for this test run. Three ports: a good certificate, one for
 // another host name, and one from an authority nobody trusts. Started on
-// first use, stopped at process exit.
+// first use, stopped at process exit; shared() throws, naming the cause,
+// when nginx did not start or has stopped.
 #include <string>
 
 #include "support/TempDir.h"
@@ -24,6 +25,11 @@ public:
 private:
     NginxTls();
     static std::string base(int port) { return "https://127.0.0.1:" + std::to_string(port); }
+    static std::string exitText(int status);
+    // Throws, naming the cause, once nginx has stopped.
+    void checkAlive();
+    void waitUntilServing();
+    std::string errorLog() const;
 
     testfs::TempDir m_dir;
     int m_fds[3] = {-1, -1, -1};
