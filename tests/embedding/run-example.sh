@@ -41,6 +41,36 @@ case $mode in
     *) echo "run-example.sh: unknown mode $mode (build-tree or pkg-config)" >&2; exit 2 ;;
 esac
 
+# The README's own command line for this mode, run as printed. The build-tree
+# one runs from the repository's root, so it runs here in a folder laid out as
+# that root is (include/, build/ and the host/ folder beside them).
+case $mode in
+    build-tree) pattern='^    cc .* -Iinclude -Lbuild ' ;;
+    pkg-config) pattern='^    cc .*pkg-config --cflags --libs kelm' ;;
+esac
+line=$(grep -E "$pattern" "$readme" | head -n 1 || true)
+if [ -z "$line" ]; then
+    bad "the README prints no $mode command line"
+else
+    root=$work/root
+    mkdir -p "$root/host"
+    cp "$work/host.c" "$root/host.c"
+    if [ "$mode" = build-tree ]; then
+        ln -s "$include_dir" "$root/include"
+        ln -s "$library_dir" "$root/build"
+    fi
+    # The README's line, word for word: its own quoting and substitutions apply.
+    if ! (cd "$root" && eval "$line") >"$work/readme-cc.log" 2>&1; then
+        bad "the README's $mode command line failed:${line}"
+        sed 's/^/  /' "$work/readme-cc.log" >&2
+    else
+        output=$(sed -E 's/^ *cc -o ([^ ]+) .*/\1/' <<<"$line")
+        status=0
+        (cd "$root" && "./$output") >/dev/null 2>&1 || status=$?
+        [ "$status" -eq 2 ] || bad "the README's $mode build ($output) answered $status without arguments, not 2"
+    fi
+fi
+
 # The example runs the library it was built against, found by its SONAME.
 soname=$(readelf -d "$library_dir/libkelm.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 mapped=$(ldd "$work/host" | awk -v so="$soname" '$1 == so { print $3 }')
