@@ -28,6 +28,7 @@
 #include "kelm/kelm.h"
 #include "shell/world/ShellWorldLinks.h"
 #include "shell/world/WorldLinks.h"
+#include "support/GatewaySockets.h"
 #include "tools/gateway-sim/GatewaySim.h"
 
 namespace {
@@ -189,13 +190,7 @@ int bindLoopback(bool listening, uint16_t& port)
     // and the failure came, within a bound of wall time.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (; std::chrono::steady_clock::now() < giveUp && !g_seen.has(row.kind); ++frame) {
-        std::vector<pollfd> fds;
-        if (sim) {
-            fds.push_back({sim->getSocket(), POLLIN, 0});
-            for (const Tarvik::SessionS* s : sim->getActiveSessions()) fds.push_back({s->getSocket(), POLLIN, 0});
-        }
-        if (NetMessage* net = Tarvik::Module<NetMessage>::m_instance)
-            if (net->getSocket() >= 0) fds.push_back({net->getSocket(), POLLIN, 0});
+        std::vector<pollfd> fds = jnitest::gatewaySockets(sim.get());
         if (!fds.empty()) ::poll(fds.data(), nfds_t(fds.size()), 1);
         // A silent gateway is given up after a minute of pings: the clock runs fast once connected.
         g_nowMs += g_seen.connected && row.peer == Peer::SilentListener ? 2000 : 33;

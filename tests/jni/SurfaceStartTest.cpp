@@ -32,6 +32,7 @@
 #include "kelm/kelm.h"
 #include "shell/world/WorldLinks.h"
 #include "shell/world/ShellWorldLinks.h"
+#include "support/GatewaySockets.h"
 #include "tools/gateway-sim/GatewaySim.h"
 
 namespace {
@@ -135,13 +136,8 @@ public:
 
     kelm_status frame(float dt = 1.0f / 30)
     {
-        std::vector<pollfd> fds;
-        if (m_sim) {
-            fds.push_back({m_sim->getSocket(), POLLIN, 0});
-            for (const Tarvik::SessionS* s : m_sim->getActiveSessions()) fds.push_back({s->getSocket(), POLLIN, 0});
-        }
-        if (NetMessage* net = Tarvik::Module<NetMessage>::m_instance)
-            if (net->getSocket() >= 0) fds.push_back({net->getSocket(), POLLIN, 0});
+        // Polled even with no socket yet: the installer's worker runs in real time meanwhile.
+        std::vector<pollfd> fds = jnitest::gatewaySockets(m_sim.get());
         ::poll(fds.data(), nfds_t(fds.size()), 2);
         advance(33);
         const kelm_status status = kelm_frame(dt);

@@ -14,6 +14,7 @@
 #include "shell/world/LoskarWorld.h"
 #include "shell/world/WorldLinks.h"
 #include "support/ScopedUserDefaults.h"
+#include "support/WorldDirector.h"
 #include "ui/widgets/JXDragLayer.h"
 
 namespace {
@@ -108,14 +109,8 @@ class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::Director* director = engine::Director::getInstance();
-        director->reset();
-        engine::GLView* view = engine::Director::sharedOpenGLView();
-        view->setFrameSize(960, 640);
-        view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::NO_BORDER);
-        director->setOpenGLView(view);
+        shelltest::setUpWorldDirector();
         setWorldLinks(&links);
-        LoskarWorld::resetFirstTime(false);
     }
     void TearDown() override
     {

@@ -26,6 +26,7 @@
 #include "shell/world/ShellWorldLinks.h"
 #include "support/NginxTls.h"
 #include "support/ShellFixture.h"
+#include "support/WorldDirector.h"
 #include "support/ZipBuilder.h"
 #include "ui/widgets/JXProgressBar.h"
 
@@ -107,17 +108,6 @@ float barValue(LoskarWorld* w)
     return bar ? bar->getValue() : -1.0f;
 }
 
-void setUpDirector()
-{
-    engine::Director* director = engine::Director::getInstance();
-    director->reset();
-    engine::GLView* view = engine::Director::sharedOpenGLView();
-    view->setFrameSize(960, 640);
-    view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::NO_BORDER);
-    director->setOpenGLView(view);
-    LoskarWorld::resetFirstTime(false);
-}
-
 const std::vector<testzip::Entry> kFourFiles = {{"assets/Resources/scripts/main.lua", "print('hi')"},
                                                 {"assets/Resources/config/login.dat", "login"},
                                                 {"assets/Resources/ui/a.png", "png"},
@@ -128,7 +118,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        setUpDirector();
+        shelltest::setUpWorldDirector();
         links.setSleeper([](int64_t) {});
         setWorldLinks(&links);
     }
@@ -284,7 +274,7 @@ int installThroughTheWiring()
     engine::UserDefault::purgeSharedUserDefault();
     if (!testzip::write(tmp.path() + "app.apk", kFourFiles)) return fail("no package");
     engine::FileUtils::getInstance()->setPackagePath(tmp.path() + "app.apk");
-    setUpDirector();
+    shelltest::setUpWorldDirector();
     LaunchInitialManager::getGlobalManager().setEndHoldMs(0);
 
     FileGate gate;
