@@ -293,10 +293,8 @@ TEST_F(AssetsTest, DamagedFilesAreRefusedOrLoadSoundly) {
                     EXPECT_EQ(before, SpriteFrameCache::getInstance()->count()) << name;
                     EXPECT_TRUE(frames.empty()) << name;
                 }
-                for (const auto& f : frames) {
-                    EXPECT_TRUE(finite(f.second->getRect())) << name << " " << f.first;
-                    f.second->release();
-                }
+                // The frames are autoreleased: the pool owns them.
+                for (const auto& f : frames) EXPECT_TRUE(finite(f.second->getRect())) << name << " " << f.first;
                 if (!frames.empty()) ++atlases;
             } else if (LabelBMFont* label = LabelBMFont::create("1 2\n21", name)) {
                 const Size size = label->getContentSize();
