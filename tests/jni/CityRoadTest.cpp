@@ -42,6 +42,7 @@
 #include "shell/app/ProcessEntry.h"
 #include "shell/world/LoskarWorld.h"
 #include "shell/world/ShellWorldLinks.h"
+#include "support/DesktopGateway.h"
 #include "tools/gateway-sim/GatewaySim.h"
 
 namespace {
@@ -136,15 +137,7 @@ std::vector<SavedCell> savedCells(const std::vector<uint8_t>& p)
 // connecting moves it rather than blocking.
 class Road {
 public:
-    explicit Road(const std::string& folder) : m_folder(folder)
-    {
-        std::mt19937 random(28);
-        for (uint8_t& b : m_c2g) b = uint8_t(random());
-        for (uint8_t& b : m_g2c) b = uint8_t(random());
-        std::ofstream keys(folder + "gateway.keys", std::ios::binary);
-        keys.write(reinterpret_cast<const char*>(m_c2g), sizeof m_c2g);
-        keys.write(reinterpret_cast<const char*>(m_g2c), sizeof m_g2c);
-    }
+    explicit Road(const std::string& folder) : m_folder(folder) { m_keys.write(folder + "gateway.keys"); }
 
     void start()
     {
@@ -167,23 +160,16 @@ public:
         if (auto* links = dynamic_cast<ShellWorldLinks*>(&worldLinks()))
             links->setSleeper([this](int64_t micros) { advance(micros / 1000); });
 
-        m_sim.reset(new gatewaysim::GatewaySim(m_c2g, m_g2c));
         std::string error;
-        ROAD_REQUIRE(m_sim->scenario().parse(scenario("login-road.txt") + scenario("city-road.txt"), error));
-        m_sim->setListenAddress("127.0.0.1", 0);
-        m_sim->setMaxSessions(2);
-        m_sim->start();
-        const uint64_t address = (uint64_t(m_sim->getListenPort()) << 32) | 0x7F000001u;
-        m_java.set("serverList", "1_" + std::to_string(address));
+        m_sim = jnitest::startGateway(m_keys, scenario("login-road.txt") + scenario("city-road.txt"), error);
+        ROAD_REQUIRE(m_sim);
+        m_java.set("serverList", jnitest::loopbackServerList(m_sim->getListenPort()));
         ROAD_REQUIRE(ProcessEntry::nativeInit(1280, 720));
     }
 
     void frame()
     {
-        std::vector<pollfd> fds = {{m_sim->getSocket(), POLLIN, 0}};
-        if (NetMessage* net = Tarvik::Module<NetMessage>::m_instance)
-            if (net->getSocket() >= 0) fds.push_back({net->getSocket(), POLLIN, 0});
-        for (const Tarvik::SessionS* s : m_sim->getActiveSessions()) fds.push_back({s->getSocket(), POLLIN, 0});
+        std::vector<pollfd> fds = jnitest::gatewaySockets(m_sim.get());
         ::poll(fds.data(), nfds_t(fds.size()), 2);
         advance(33);
         engine::Director::getInstance()->step(1.0f / 30);
@@ -222,8 +208,7 @@ private:
     }
 
     std::string m_folder;
-    uint8_t m_c2g[574];
-    uint8_t m_g2c[695];
+    jnitest::GatewayKeys m_keys{28};
     DesktopJavaSide m_java;
     HostJavaSide m_bridge{*m_java.surface()};
     std::unique_ptr<gatewaysim::GatewaySim> m_sim;

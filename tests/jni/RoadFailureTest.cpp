@@ -28,7 +28,7 @@
 #include "kelm/kelm.h"
 #include "shell/world/ShellWorldLinks.h"
 #include "shell/world/WorldLinks.h"
-#include "support/GatewaySockets.h"
+#include "support/DesktopGateway.h"
 #include "tools/gateway-sim/GatewaySim.h"
 
 namespace {
@@ -144,7 +144,7 @@ int bindLoopback(bool listening, uint16_t& port)
     java.set("getAppPackageName", "org.kelm.failures");
     java.set("getAppExternalRootPath", folder + "storage/");
     java.set("serverList", row.serverListBytes != 0 ? std::string(row.serverListBytes, 'x')
-                                                    : "1_" + std::to_string((uint64_t(port) << 32) | 0x7F000001u));
+                                                    : jnitest::loopbackServerList(port));
     if (row.missingMethod) java.removeMethod(row.missingMethod);
 
     kelm_observer observer{};

@@ -32,7 +32,7 @@
 #include "kelm/kelm.h"
 #include "shell/world/WorldLinks.h"
 #include "shell/world/ShellWorldLinks.h"
-#include "support/GatewaySockets.h"
+#include "support/DesktopGateway.h"
 #include "tools/gateway-sim/GatewaySim.h"
 
 namespace {
@@ -97,13 +97,7 @@ class Host {
 public:
     explicit Host(const std::string& folder) : m_folder(folder)
     {
-        std::mt19937 random(59);
-        for (uint8_t& b : m_c2g) b = uint8_t(random());
-        for (uint8_t& b : m_g2c) b = uint8_t(random());
-        std::ofstream keys(folder + "gateway.keys", std::ios::binary);
-        keys.write(reinterpret_cast<const char*>(m_c2g), sizeof m_c2g);
-        keys.write(reinterpret_cast<const char*>(m_g2c), sizeof m_g2c);
-        keys.close();
+        m_keys.write(folder + "gateway.keys");
         ::symlink(KELM_BINARY_DIR "/resources/app.zip", (folder + "app.zip").c_str());
         m_java.set("getAppPackageName", "org.kelm.surface");
         kelm_observer o{};
@@ -122,14 +116,10 @@ public:
     // Serves the sample pack's gateway on loopback; the Java side hands it over as the server list.
     void serve()
     {
-        m_sim.reset(new gatewaysim::GatewaySim(m_c2g, m_g2c));
         std::string error;
-        SURFACE_REQUIRE(m_sim->scenario().parse(readFile(KELM_SOURCE_DIR "/tools/samplepack/gateway.txt"), error));
-        m_sim->setListenAddress("127.0.0.1", 0);
-        m_sim->setMaxSessions(2);
-        m_sim->start();
-        const uint64_t address = (uint64_t(m_sim->getListenPort()) << 32) | 0x7F000001u;
-        m_java.set("serverList", "1_" + std::to_string(address));
+        m_sim = jnitest::startGateway(m_keys, readFile(KELM_SOURCE_DIR "/tools/samplepack/gateway.txt"), error);
+        SURFACE_REQUIRE(m_sim);
+        m_java.set("serverList", jnitest::loopbackServerList(m_sim->getListenPort()));
         if (auto* links = dynamic_cast<ShellWorldLinks*>(&worldLinks()))
             links->setSleeper([this](int64_t micros) { advance(micros / 1000); });
     }
@@ -162,8 +152,7 @@ private:
     }
 
     std::string m_folder;
-    uint8_t m_c2g[574];
-    uint8_t m_g2c[695];
+    jnitest::GatewayKeys m_keys{59};
     DesktopJavaSide m_java;
     Steps m_steps;
     std::unique_ptr<gatewaysim::GatewaySim> m_sim;
