@@ -20,6 +20,7 @@
 #include "shell/patch/PatchAsynManager.h"
 #include "shell/patch/PatchFolderMark.h"
 #include "support/NginxTls.h"
+#include "support/PatchFixture.h"
 #include "support/PatchChild.h"
 #include "support/ShellFixture.h"
 #include "support/ZipBuilder.h"
@@ -90,17 +91,14 @@ Tree treeOf(const std::string& folder) {
     return t;
 }
 
-class PatchRunInterrupted : public shelltest::ShellFixture {
+class PatchRunInterrupted : public shelltest::PatchFixture {
 protected:
     enum class Stop { Callback, Kill };
 
     void SetUp() override {
-        ShellFixture::SetUp();
+        PatchFixture::SetUp();
         writePackages();
-        timing.endHoldMaxMs = 0;
     }
-    PatchAsynManager& mgr() { return PatchAsynManager::getGlobalManager(); }
-    engine::UserDefault* ud() { return engine::UserDefault::getInstance(); }
     std::string patchFolder() { return workingFolder() + "patch/_R1/"; }
     std::string recorded() { return ud()->getStringForKey("patch-current-version"); }
 
@@ -224,8 +222,6 @@ protected:
             EXPECT_EQ(std::string::npos, p.find("/patch/_")) << p;
         EXPECT_TRUE(mgr().isPatchChanged());
     }
-
-    PatchAsynManager::Timing timing;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shell/patch/PatchAsynManager.h"
 #include "support/FaultHttpServer.h"
 #include "support/NginxTls.h"
+#include "support/PatchFixture.h"
 #include "support/ShellFixture.h"
 #include "support/ZipBuilder.h"
 
@@ -31,15 +32,12 @@ void writePackages() {
     testzip::write(root + "v3/patch.zip", {{"c.txt", "c3"}, {"d/e.txt", testzip::noise(70000, 3)}});
 }
 
-class PatchRun : public shelltest::ShellFixture {
+class PatchRun : public shelltest::PatchFixture {
 protected:
     void SetUp() override {
-        ShellFixture::SetUp();
+        PatchFixture::SetUp();
         writePackages();
-        timing.endHoldMaxMs = 0;
     }
-    PatchAsynManager& mgr() { return PatchAsynManager::getGlobalManager(); }
-    engine::UserDefault* ud() { return engine::UserDefault::getInstance(); }
 
     // The installer's storage step over an installed release, with a recorded patch.
     void prepare(const std::string& recorded) {
@@ -74,8 +72,6 @@ protected:
         mgr().stroageCurrentProgess(p);
         return p;
     }
-
-    PatchAsynManager::Timing timing;
 };
 
 }  // namespace
