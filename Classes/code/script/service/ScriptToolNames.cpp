@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/util/WriteAll.h"
+
 namespace ScriptTool {
 
 namespace {
@@ -66,20 +68,6 @@ int openBelow(const std::string& root, const std::string& relative, int flags, b
     int fd = ::openat(dir, leaf.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644);
     ::close(dir);
     return fd;
-}
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 // A new file of its own next to the target: never an existing one, so never the
@@ -163,7 +151,7 @@ bool writeBelowRoot(const std::string& root, const std::string& relative, const 
     int fd = createFresh(dir, leaf, fresh);
     bool ok = fd >= 0;
     if (ok) {
-        ok = writeAll(fd, bytes);
+        ok = Tarvik::writeAll(fd, bytes);
         ok = ::close(fd) == 0 && ok;
         // The rename replaces the name, not the file an old name (or link) pointed at.
         ok = ok && ::renameat(dir, fresh.c_str(), dir, leaf.c_str()) == 0;

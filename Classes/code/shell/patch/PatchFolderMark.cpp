@@ -8,22 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace {
+#include "framework/util/WriteAll.h"
 
-bool writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
+namespace {
 
 bool syncFolder(const std::string& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -74,7 +61,7 @@ bool PatchFolderMark::write(const std::string& release, const std::string& versi
     const std::string tmp = path() + ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, release + "\n" + version + "\n");
+    bool ok = Tarvik::writeAll(fd, release + "\n" + version + "\n");
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     ok = ok && std::rename(tmp.c_str(), path().c_str()) == 0;

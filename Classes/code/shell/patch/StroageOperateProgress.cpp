@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "framework/util/WriteAll.h"
 #include "shell/patch/UncompressProgressCallback.h"
 
 namespace {
@@ -47,19 +48,6 @@ std::string stripTrailingSlashes(std::string p) {
     return p;
 }
 
-bool writeAll(int fd, const char* data, size_t len) {
-    while (len > 0) {
-        ssize_t n = ::write(fd, data, len);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        len -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 int removeEntry(const char* path, const struct stat*, int flag, struct FTW*) {
     int rc = (flag == FTW_DP) ? ::rmdir(path) : ::unlink(path);
     return rc == 0 ? 0 : -1;
@@ -89,7 +77,7 @@ int copyEntry(unzFile zf, int fd, const unz_file_info64& info, std::vector<char>
         int n = unzReadCurrentFile(zf, buf.data(), static_cast<unsigned>(buf.size()));
         if (n < 0) return StroageOperateProgress::UNCOMPRESS_ENTRY_FAILED;
         if (n == 0) break;
-        if (!writeAll(fd, buf.data(), static_cast<size_t>(n)))
+        if (!Tarvik::writeAll(fd, buf.data(), static_cast<size_t>(n)))
             return StroageOperateProgress::UNCOMPRESS_WRITE_FAILED;
         written += static_cast<uint64_t>(n);
         if (!cb->onCurrentUncompressProgressRatio((static_cast<double>(written) + 1.0) / denom))

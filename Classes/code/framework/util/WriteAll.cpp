@@ -1,0 +1,23 @@
+// Writing a whole buffer to a file descriptor: partial and interrupted writes go on.
+#include "framework/util/WriteAll.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace Tarvik {
+
+bool writeAll(int fd, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace Tarvik
