@@ -5,6 +5,7 @@
 #include "config/ConfigHost.h"
 #include "config/codec/WriteArchive.h"
 #include "config/texts.h"
+#include "modules/frame/FormatLeftTime.h"
 
 namespace {
 
@@ -77,6 +78,30 @@ TEST_F(CountdownTest, AtMostTwoUnitsLargestFirst)
     };
     for (const Case& c : cases)
         EXPECT_EQ(eval(s, "countdown_timer_formater(" + std::to_string(c.seconds) + ")"), c.text) << c.seconds;
+}
+
+// A given separator follows every unit written, the last one included.
+TEST_F(CountdownTest, TheSeparatorFollowsEachUnitWritten)
+{
+    struct Case {
+        int seconds, units;
+        const char* separator;
+        const char* text;
+    } cases[] = {
+        {90061, 2, " ", "1d 1h "},
+        {90061, 4, ":", "1d:1h:1m:1s:"},
+        {90061, 3, nullptr, "1d1h1m"},
+        {3605, 2, ", ", "1h, 5s, "},
+        {59, 2, "|", "59s|"},
+        {86400, 1, "|", "1d|"},
+        {90061, 0, "|", ""},
+        {0, 2, "|", ""},
+        {-5, 2, "|", ""},
+        {61, 2, "", "1m1s"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatLeftTime(c.seconds, c.units, c.separator), c.text)
+            << c.seconds << " in " << c.units << " units with " << (c.separator ? c.separator : "no separator");
 }
 
 } // namespace

@@ -26,9 +26,10 @@ std::string formatLeftTime(int seconds, int units, const char* separator)
     for (int i = 0; i < 4 && units != 0; ++i) {
         if (values[i] <= 0)
             continue;
-        if (!out.empty() && separator != nullptr)
-            out += separator;
         out += clientText(names[i], values[i]);
+        // Every unit carries its own separator, the last one too.
+        if (separator != nullptr)
+            out += separator;
         --units;
     }
     return out;
