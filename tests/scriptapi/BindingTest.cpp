@@ -109,6 +109,26 @@ TEST_F(BindingTest, ConvertsEachArgumentKind)
     EXPECT_EQ(eval(s, "select('#', t.tNothing(1))"), "0");
 }
 
+// Numbers read as texts are converted one by one; a list of them reads as far as any
+// list does, and each text still holds its own number when the call runs (the
+// collector runs without pause, so a text nothing holds would be gone).
+TEST_F(BindingTest, NumbersReadAsTextsReadUpToTheListBound)
+{
+    ASSERT_EQ(run(s, "collectgarbage('setpause', 0)"), "");
+    const char* check = "local ok = #r == %d for i = 1, #r do ok = ok and r[i] == tostring(i) end return ok";
+    struct Case {
+        int elements, read;
+    } cases[] = {{65535, 65535}, {65536, 65535}, {9000, 9000}};
+    for (const Case& c : cases) {
+        char tail[160];
+        std::snprintf(tail, sizeof(tail), check, c.read);
+        std::string code = "local l = {} for i = 1, " + std::to_string(c.elements) + " do l[i] = i end " +
+                           "local r = t.tStrList(l) " + tail;
+        EXPECT_EQ(eval(s, "tostring((function() " + code + " end)())"), "true") << c.elements;
+    }
+    EXPECT_EQ(eval(s, "table.concat(t.tStrList({1, 'b', 3.5, 4}), ',')"), "1,b,3.5,4");
+}
+
 TEST_F(BindingTest, ArgumentErrorsNameFunctionArgumentAndScriptLine)
 {
     struct Case {

@@ -103,13 +103,29 @@ void readElement(lua_State* L, int index, Tarvik::TinyBinary& out) { readTinyBin
 void readElement(lua_State* L, int index, Point2D& out) { readRecord(L, index, out); }
 void readElement(lua_State* L, int index, UIActionQuiraData& out) { readRecord(L, index, out); }
 
+// Moves the converted text on top of the stack into the list's holder table, made
+// below it on first use, so the text outlives its stack slot until the stub returns.
+void keepConvertedText(lua_State* L, int& holder, int& kept)
+{
+    if (holder == 0) {
+        lua_newtable(L);
+        lua_insert(L, -2);
+        holder = lua_gettop(L) - 1;
+    }
+    lua_rawseti(L, holder, ++kept);
+}
+
 // Elements 1.. up to the first nil; a failing element gets its "[i]" prefix. String
-// elements stay valid because the list table is an argument that outlives the call.
+// elements stay valid because the list table is an argument that outlives the call;
+// numbers converted to text are kept in one holder table, not one stack slot each.
 template <class T>
 void readList(lua_State* L, int index, std::vector<T>& out)
 {
     out.clear();
     checkTable(L, index);
+    if (index < 0)
+        index = lua_gettop(L) + index + 1;
+    int holder = 0, kept = 0;
     for (int i = 1; i <= QUIRA_LIST_MAX; ++i) {
         lua_rawgeti(L, index, i);
         if (lua_isnil(L, -1)) {
@@ -126,13 +142,10 @@ void readList(lua_State* L, int index, std::vector<T>& out)
             e.appendPrefix(prefix, true);
             throw;
         }
-        // A number converted to text lives only in its stack slot: keep that slot.
-        if (std::is_same<T, const char*>::value && wasNumber) {
-            if (!lua_checkstack(L, 4))
-                refuse(L, " is too long.");
-            continue;
-        }
-        lua_pop(L, 1);
+        if (std::is_same<T, const char*>::value && wasNumber)
+            keepConvertedText(L, holder, kept);
+        else
+            lua_pop(L, 1);
     }
 }
 
