@@ -1,5 +1,8 @@
 #include "support/ApiTest.h"
 
+#include "framework/net/support/Loopback.h"
+#include "modules/support/LogFiles.h"
+#include "script/service/QuiraService.h"
 #include "scriptapi/packing/QuiraPacking.h"
 
 using Tarvik::TinyBinary;
@@ -100,23 +103,24 @@ TEST_F(PackingTest, FailuresReportAndGiveWhatWasRead)
     EXPECT_TRUE(hasError("client error r_EncryptdataToEncryptdataList"));
 }
 
+// Through the log the script service installs: the framework log's files.
 TEST_F(PackingTest, EncryptDataToIntNamesTheReceivingSpace)
 {
-    GQuiraSpace = s;
+    nettest::QuietLog log;
+    QuiraSpaceBank::getInstance()->setLogFunc(&QuiraService::printQuiraLog);
+    space(5, "Other");
+    QuiraSpace* third = space(5, "Third");
+    ASSERT_EQ(third->getHandle().slot, 2);
+    GQuiraSpace = third;
     TinyBinary five;
     five.setData(5, "\1\0\0\0\x09");
     EXPECT_EQ(r_EncryptDataToInt(nullptr, five), 1);
-    ASSERT_FALSE(logs.empty());
-    char expected[128];
-    std::snprintf(expected, sizeof(expected), " ( client error r_EncryptDataToInt   Handle:%u\"Card\" )",
-                  static_cast<unsigned>(s->getHandle().slot));
-    EXPECT_EQ(logs.back(), expected);
-
     run(s, "\nEncryptDataToInt('\\1\\0\\0\\0\\9')", "@Scripts/card/Card.lua");
-    std::snprintf(expected, sizeof(expected),
-                  " ( client error r_EncryptDataToInt   Handle:%u\"Card\" (line 2 of Scripts/card/Card.lua) )",
-                  static_cast<unsigned>(s->getHandle().slot));
-    EXPECT_EQ(logs.back(), expected);
+    const std::string logged = modtest::loggedText(log.dir);
+    EXPECT_NE(logged.find(" ( client error r_EncryptDataToInt   Handle:2\"Third\" )"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" ( client error r_EncryptDataToInt   Handle:2\"Third\" (line 2 of Scripts/card/Card.lua) )"),
+              std::string::npos)
+        << logged;
 }
 
 // The list layout read here on its own: a u8 count, then each entry's u16 length

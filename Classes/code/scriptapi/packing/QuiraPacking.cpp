@@ -118,12 +118,12 @@ int r_EncryptDataToInt(lua_State* L, const TinyBinary& value)
         report("EncryptDataToInt");
         if (GQuiraSpace != nullptr) {
             const char* name = GQuiraSpace->getName().c_str();
-            unsigned slot = GQuiraSpace->getHandle().slot;
+            const int slot = GQuiraSpace->getHandle().slot;
             if (L != nullptr) {
                 std::string where = QuiraInputArgumentException::create_tail_call_info(L);
-                quiraLog(" ( client error r_EncryptDataToInt   Handle:%u\"%s\" %s )", slot, name, where.c_str());
+                quiraLog(" ( client error r_EncryptDataToInt   Handle:%d\"%s\" %s )", slot, name, where.c_str());
             } else {
-                quiraLog(" ( client error r_EncryptDataToInt   Handle:%u\"%s\" )", slot, name);
+                quiraLog(" ( client error r_EncryptDataToInt   Handle:%d\"%s\" )", slot, name);
             }
         }
     }
