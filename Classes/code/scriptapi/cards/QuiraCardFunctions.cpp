@@ -41,13 +41,14 @@ const char* starPicture(int card, int star, const char* (StarsUpgradeInfoReader:
     return split(card, id) && stars ? (stars->*picture)(int(id.nake), star) : "";
 }
 
-// Appearance id of a live battle unit passed to one of the appearance reader's queries.
+// Appearance id of a live battle unit passed to one of the appearance reader's queries;
+// a unit not in the battle asks for appearance -1, not for a record of id 0.
 int battleUnitField(int unit, int (UnitAppearanceInfoReader::*field)(int))
 {
     UnitAppearanceInfoReader* looks = reader<UnitAppearanceInfoReader>();
     if (!looks) return -1;
-    const uint32_t look = Competition_Set::getInstance()->Competition_Set_getCompetitionUnitAppearanceId(unit);
-    return (looks->*field)(int(look));
+    const Proto::ObjectInCompetition* live = Competition_Set::getInstance()->unit(unit);
+    return (looks->*field)(live ? int(live->appearanceId) : -1);
 }
 
 } // namespace
