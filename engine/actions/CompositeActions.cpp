@@ -2,7 +2,6 @@
 #include "engine/actions/CompositeActions.h"
 
 #include <cfloat>
-#include <cmath>
 
 #include "engine/EngineLog.h"
 
@@ -180,37 +179,29 @@ void Repeat::stop() {
     ActionInterval::stop();
 }
 
+// Ends the inner action's current run; starts the next while runs remain, so
+// the last run is never started once more.
+void Repeat::finishRun() {
+    m_inner->update(1);
+    m_inner->stop();
+    if (++m_total < m_times) m_inner->startWithTarget(m_target);
+}
+
 void Repeat::update(float t) {
     if (m_total >= m_times) return;
-    Node* target = m_target;
     if (m_duration <= 0) {
         // Zero-length inner action: every run happens now.
-        while (m_total < m_times) {
-            m_inner->update(1);
-            m_inner->stop();
-            if (++m_total < m_times) m_inner->startWithTarget(target);
-        }
+        while (m_total < m_times) finishRun();
         return;
     }
-    float slice = m_inner->getDuration() / m_duration;
-    if (t >= m_nextDt) {
-        while (t > m_nextDt && m_total < m_times) {
-            m_inner->update(1);
-            ++m_total;
-            m_inner->stop();
-            m_inner->startWithTarget(target);
-            m_nextDt += slice;
-        }
-        if (t >= 1 && m_total < m_times) ++m_total;
-        if (m_total >= m_times) {
-            m_inner->update(1);
-            m_inner->stop();
-        } else {
-            m_inner->update((t - (m_nextDt - slice)) / slice);
-        }
-    } else {
-        m_inner->update(std::fmod(t * m_times, 1.0f));
+    const float slice = m_inner->getDuration() / m_duration;
+    while (t > m_nextDt && m_total < m_times) {
+        finishRun();
+        m_nextDt += slice;
     }
+    // The end of the repeat ends its last run, however the summed boundaries rounded.
+    while (t >= 1 && m_total < m_times) finishRun();
+    if (m_total < m_times) m_inner->update((t - (m_nextDt - slice)) / slice);
 }
 
 Repeat* Repeat::reverse() const {

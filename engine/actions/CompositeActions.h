@@ -59,6 +59,8 @@ public:
     FiniteTimeAction* getInnerAction() const { return m_inner; }
 
 protected:
+    void finishRun();
+
     FiniteTimeAction* m_inner = nullptr;
     unsigned m_times = 0, m_total = 0;
     float m_nextDt = 0;

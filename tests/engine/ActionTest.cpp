@@ -1,5 +1,7 @@
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "engine/actions/ActionManager.h"
@@ -187,6 +189,35 @@ TEST_F(ActionTest, RepeatCountsAndForeverCarriesOvershoot) {
     EXPECT_NEAR(f->getRotation(), 90 + 22.5f, 1e-3);
     step(100);
     EXPECT_EQ(f->numberOfRunningActions(), 1u);
+}
+
+TEST_F(ActionTest, RepeatRunsItsCountAtFramesThatMissTheBoundaries) {
+    // (run length, count) stepped at 1/30 s and at a step that divides none of
+    // them: the last run is never started once more, even when a frame lands
+    // just past the summed boundaries by float rounding.
+    struct Row {
+        float seconds;
+        int count;
+    };
+    const Row rows[] = {{0.1f, 3}, {0.2f, 3}, {0.1f, 6}, {0.2f, 6}, {0.3f, 7}, {0.333f, 7}, {0.0f, 4}};
+    for (float dt : {1.0f / 30, 0.043f}) {
+        std::vector<Node*> nodes;
+        std::vector<int> runs(std::size(rows), 0);
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            nodes.push_back(stageNode());
+            int* count = &runs[i];
+            nodes.back()->runAction(Repeat::create(
+                Sequence::create({MoveBy::create(rows[i].seconds, Point(10, 0)), CallFunc::create([count] { ++*count; })}),
+                rows[i].count));
+        }
+        step(0);
+        for (float elapsed = 0; elapsed < 2.5f; elapsed += dt) step(dt);
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            EXPECT_NEAR(nodes[i]->getPositionX(), 10.0f * rows[i].count, 1e-3) << i << " at " << dt;
+            EXPECT_EQ(runs[i], rows[i].count) << i << " at " << dt;
+            EXPECT_EQ(nodes[i]->numberOfRunningActions(), 0u) << i << " at " << dt;
+        }
+    }
 }
 
 TEST_F(ActionTest, SplinePointsFollowTheCardinalFormula) {
