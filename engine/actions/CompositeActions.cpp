@@ -194,14 +194,16 @@ void Repeat::update(float t) {
         while (m_total < m_times) finishRun();
         return;
     }
+    // Run boundaries come from the run count, not from a running sum, so
+    // they do not drift (nor stall on a long repeat of short runs).
     const float slice = m_inner->getDuration() / m_duration;
     while (t > m_nextDt && m_total < m_times) {
         finishRun();
-        m_nextDt += slice;
+        m_nextDt = (float)((double)slice * (m_total + 1));
     }
-    // The end of the repeat ends its last run, however the summed boundaries rounded.
+    // The end of the repeat ends its last run, however the boundaries rounded.
     while (t >= 1 && m_total < m_times) finishRun();
-    if (m_total < m_times) m_inner->update((t - (m_nextDt - slice)) / slice);
+    if (m_total < m_times) m_inner->update((t - (float)((double)slice * m_total)) / slice);
 }
 
 Repeat* Repeat::reverse() const {

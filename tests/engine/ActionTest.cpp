@@ -218,6 +218,17 @@ TEST_F(ActionTest, RepeatRunsItsCountAtFramesThatMissTheBoundaries) {
             EXPECT_EQ(nodes[i]->numberOfRunningActions(), 0u) << i << " at " << dt;
         }
     }
+
+    // A long repeat of short runs keeps time: half way through, half the runs
+    // are done (boundaries summed run by run drift behind by tens of runs).
+    Node* n = stageNode();
+    int runs = 0;
+    n->runAction(Repeat::create(
+        Sequence::create({MoveBy::create(0.001f, Point(1, 0)), CallFunc::create([&] { ++runs; })}), 100000));
+    step(0);
+    for (int s = 0; s < 50; ++s) step(1);
+    EXPECT_NEAR(runs, 50000, 1);
+    EXPECT_NEAR(n->getPositionX(), 50000, 1.001f);
 }
 
 TEST_F(ActionTest, SplinePointsFollowTheCardinalFormula) {
