@@ -207,21 +207,49 @@ TEST_F(ActionScripts, ARepeatWrapsTheStepsBeforeItAndEndsTheList)
     EXPECT_EQ(n->getRotation(), 0);
 }
 
-TEST_F(ActionScripts, MendedRepeatsTerminate)
+TEST_F(ActionScripts, ARepeatedScriptRunsExactlyItsCount)
 {
-    engine::Node* n = node();
-    // A count of 0 runs once (a Repeat of 0 would run nothing).
-    ui->setUINodeAction("n", {act(UI_ACTION_MOVE, 1000, 0, 10000, 0), act(UI_ACTION_REPEAT, 0, 0, 0)}, 0);
-    step(0);
-    step(1.0f);
-    step(1.0f);
-    EXPECT_NEAR(n->getPosition().x, 10, 1e-3);
-    // A script of no length repeated two billion times runs once, in this frame.
-    engine::Node* m = node("m");
-    ui->setUINodeAction("m", {act(UI_ACTION_MOVE, 0, 0, 1000, 0), act(UI_ACTION_REPEAT, 0, 0, 2000000000)}, 0);
-    step(0);
-    step(0.1f);
-    EXPECT_NEAR(m->getPosition().x, 1, 1e-3);
+    // [move by (or to) px in ms, repeat count], stepped to its end at a frame
+    // step of 1/30 s and at one that divides none of the durations: a frame
+    // landing just past a run's end by float rounding must not start one more.
+    struct Row {
+        int ms, count, to, px;
+        float endX;
+    };
+    const Row rows[] = {
+        {100, 3, 0, 10, 30},
+        {200, 3, 0, 10, 30},
+        {100, 6, 0, 10, 60},
+        {200, 6, 0, 10, 60},
+        {300, 7, 0, 10, 70},
+        {333, 7, 0, 10, 70},
+        {1000, 2, 0, -25, -50},
+        {0, 3, 0, 10, 30},       // no length: every run in the first frame
+        {0, 2000000000, 0, 1, UI_ACTION_MAX_INSTANT_RUNS}, // a hostile count is bounded
+        {100, 0, 0, 10, 10},     // a count below 1 runs once
+        {100, -4, 0, 10, 10},
+        {0, 0, 0, 10, 10},
+        {100, 3, 1, 20, 20},     // absolute: every run ends on the same point
+        {333, 7, 1, -15, -15},
+    };
+    for (float dt : {1.0f / 30, 0.043f}) {
+        std::vector<engine::Node*> nodes;
+        for (const Row& r : rows) {
+            std::string name = "r" + std::to_string(nodes.size()) + "@" + std::to_string(dt);
+            nodes.push_back(node(name.c_str()));
+            ui->setUINodeAction(name.c_str(), {act(UI_ACTION_MOVE, r.ms, r.to, r.px * 1000, 0), act(UI_ACTION_REPEAT, 0, 0, r.count)},
+                                0);
+        }
+        step(0);
+        for (float elapsed = 0; elapsed < 2.6f; elapsed += dt)
+            step(dt);
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const Row& r = rows[i];
+            EXPECT_NEAR(nodes[i]->getPosition().x, r.endX, 1e-3)
+                << "(" << r.ms << " ms, " << r.count << (r.to ? ", to " : ", by ") << r.px << ") at " << dt;
+            EXPECT_EQ(nodes[i]->numberOfRunningActions(), 0u) << i << " at " << dt;
+        }
+    }
 }
 
 TEST_F(ActionScripts, CurveStepsTakeTheirPointLists)
@@ -284,15 +312,19 @@ namespace {
 // A task of the battle-effect group that runs one action script.
 class ActionTask : public FDelayTask {
 public:
-    ActionTask(std::vector<UIActionQuiraData> list) : FDelayTask(0, nullptr), m_list(std::move(list)) {}
+    ActionTask(std::vector<UIActionQuiraData> list, std::string node = "n")
+        : FDelayTask(0, nullptr), m_list(std::move(list)), m_node(std::move(node))
+    {
+    }
     void InitDelayTask(float) override
     {
-        UIManager::getInstance()->setUINodeAction("n", m_list, 0);
+        UIManager::getInstance()->setUINodeAction(m_node.c_str(), m_list, 0);
         SetTaskStatus(FINISHED);
     }
 
 private:
     std::vector<UIActionQuiraData> m_list;
+    std::string m_node;
 };
 } // namespace
 
@@ -313,6 +345,28 @@ TEST_F(ActionScripts, BattlePlaybackScalesTimesAndInitialSpeeds)
     step(0.166f);
     step(0.25f); // half of the 0.5 s acceleration: u doubled to 100 points over d = 100 is linear
     EXPECT_NEAR(n->getPosition().y, 50, 0.01);
+}
+
+TEST_F(ActionScripts, BattlePlaybackHoldsAHostileTimeInRange)
+{
+    // At 1 % playback the factor is 100: the longest and shortest times scaled
+    // by it are held at the ends of the 32-bit range, not wrapped.
+    engine::Node* n = node();
+    engine::Node* m = node("m");
+    DelayTaskGroupManage* g = DelayTaskGroupManage::getInstance();
+    g->setCurCompetitionAccelerate(1);
+    g->createNewDelayTaskGroup("battle", DelayTaskGroupManage::HANDLE_COMPETITION_EFFECT);
+    g->queueTask(new ActionTask({act(UI_ACTION_DELAY, INT32_MAX, 0)}));
+    g->queueTask(new ActionTask({act(UI_ACTION_DELAY, INT32_MIN, 0)}, "m"));
+    g->endDelayTaskGroup();
+    g->update(1.0f);
+    engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
+    auto* longest = static_cast<engine::FiniteTimeAction*>(actions->getActionByTag(-1, n));
+    auto* shortest = static_cast<engine::FiniteTimeAction*>(actions->getActionByTag(-1, m));
+    ASSERT_NE(longest, nullptr);
+    ASSERT_NE(shortest, nullptr);
+    EXPECT_FLOAT_EQ(longest->getDuration(), INT32_MAX / 1000.0f);
+    EXPECT_LE(shortest->getDuration(), 0.0f);
 }
 
 TEST_F(ActionScripts, RemoveByTagStopsARepeatingScript)

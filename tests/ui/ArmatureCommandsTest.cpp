@@ -229,6 +229,12 @@ TEST_F(ArmatureCommands, AListFrameAnimationReplacesTheEarlierOne)
     EXPECT_NE(s->getActionByTag(2323), nullptr);
     ui->playListFrame("tag", 100, 0, true); // a sprite without a list frame
     EXPECT_EQ(ui->getNode("tag")->numberOfRunningActions(), 0u);
+    // None of its frames cached any more: nothing new to play, and the old
+    // animation is stopped all the same.
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    ui->playListFrame("shiny", 100, 0, true);
+    EXPECT_EQ(s->getActionByTag(2323), nullptr);
+    EXPECT_EQ(s->numberOfRunningActions(), 0u);
 }
 
 } // namespace

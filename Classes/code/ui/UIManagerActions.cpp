@@ -1,5 +1,7 @@
 // Action scripts: a list of steps turned into one sequence on a named node.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/actions/ActionManager.h"
@@ -166,6 +168,24 @@ engine::FiniteTimeAction* makeStep(const StepContext& c, const UIActionQuiraData
     }
 }
 
+// A scaled step time, held in the 32-bit range a hostile time times the
+// battle factor (up to 100) would leave.
+int32_t scaledTime(int32_t ms, float factor)
+{
+    const double scaled = std::trunc((double)ms * factor);
+    if (!(scaled > (double)INT32_MIN))
+        return INT32_MIN;
+    return scaled < (double)INT32_MAX ? (int32_t)scaled : INT32_MAX;
+}
+
+// The runs of a repeat: a count below 1 runs once. A script shorter than the
+// shortest step (1 ms) runs many times in one frame, so its count is bounded.
+int repeatCount(int32_t count, float scriptLength)
+{
+    int runs = std::max(count, 1);
+    return scriptLength >= 1 / 1000.0f ? runs : std::min(runs, UI_ACTION_MAX_INSTANT_RUNS);
+}
+
 void runTagged(engine::Node* node, engine::Action* action, int tag)
 {
     if (action == nullptr)
@@ -190,7 +210,7 @@ void UIManager::setUINodeAction(const char* name, const std::vector<UIActionQuir
     StepContext ctx{*this, node, info->nodeType, factor};
     for (UIActionQuiraData d : list) {
         if (battleEffectRunning())
-            d.time = (int32_t)((double)d.time * factor);
+            d.time = scaledTime(d.time, factor);
         if (d.type < 0 || d.type > UI_ACTION_PROGRESS_TIMER_FROM_TO)
             continue;
         if (d.type != UI_ACTION_REPEAT) {
@@ -204,10 +224,8 @@ void UIManager::setUINodeAction(const char* name, const std::vector<UIActionQuir
         engine::ActionInterval* repeat = nullptr;
         if (d.p2 == 1)
             repeat = engine::RepeatForever::create(seq);
-        else if (seq->getDuration() <= 0)
-            repeat = seq; // every run of a script of no length would land in this one frame
         else
-            repeat = engine::Repeat::create(seq, std::max(d.p1, 1)); // a count below 1 runs once
+            repeat = engine::Repeat::create(seq, repeatCount(d.p1, seq->getDuration()));
         runTagged(node, repeat, tag);
         return;
     }

@@ -281,6 +281,8 @@ void UIManager::playListFrame(const char* name, int frameMs, int repeat, bool fo
     auto rec = r ? r->getItemFromName(info->listFrameName.c_str()) : nullptr;
     if (!rec)
         return;
+    // The earlier frame animation stops even when there is nothing new to play.
+    info->node->stopActionByTag(kListFrameTag);
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     std::vector<engine::SpriteFrame*> frames;
     for (const auto& frame : rec->frames)
@@ -295,7 +297,6 @@ void UIManager::playListFrame(const char* name, int frameMs, int repeat, bool fo
     engine::Action* action = forever ? (engine::Action*)engine::RepeatForever::create(once)
                                      : (engine::Action*)engine::Repeat::create(once, repeat);
     action->setTag(kListFrameTag);
-    info->node->stopActionByTag(kListFrameTag);
     info->node->runAction(action);
 }
 

@@ -13,6 +13,10 @@ struct UIActionQuiraData {
     int32_t reverse = 0; // non-zero on a relative move, turn, skew, scale or tint: run it reversed
 };
 
+// The most runs a repeat of a script of no length makes: every run lands in
+// one frame, so a hostile count would hold the frame for ever.
+constexpr int32_t UI_ACTION_MAX_INSTANT_RUNS = 10000;
+
 // Step kinds of UIActionQuiraData::type.
 enum UIActionKind {
     UI_ACTION_DELAY = 0,
