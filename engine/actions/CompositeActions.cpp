@@ -180,29 +180,31 @@ void Repeat::stop() {
 }
 
 // Ends the inner action's current run; starts the next while runs remain, so
-// the last run is never started once more.
-void Repeat::finishRun() {
+// the last run is never started once more. The target is the one the update
+// began with: a run may stop this repeat and clear its own.
+void Repeat::finishRun(Node* target) {
     m_inner->update(1);
     m_inner->stop();
-    if (++m_total < m_times) m_inner->startWithTarget(m_target);
+    if (++m_total < m_times) m_inner->startWithTarget(target);
 }
 
 void Repeat::update(float t) {
     if (m_total >= m_times) return;
+    Node* target = m_target;
     if (m_duration <= 0) {
         // Zero-length inner action: every run happens now.
-        while (m_total < m_times) finishRun();
+        while (m_total < m_times) finishRun(target);
         return;
     }
     // Run boundaries come from the run count, not from a running sum, so
     // they do not drift (nor stall on a long repeat of short runs).
     const float slice = m_inner->getDuration() / m_duration;
     while (t > m_nextDt && m_total < m_times) {
-        finishRun();
+        finishRun(target);
         m_nextDt = (float)((double)slice * (m_total + 1));
     }
     // The end of the repeat ends its last run, however the boundaries rounded.
-    while (t >= 1 && m_total < m_times) finishRun();
+    while (t >= 1 && m_total < m_times) finishRun(target);
     if (m_total < m_times) m_inner->update((t - (float)((double)slice * m_total)) / slice);
 }
 

@@ -59,7 +59,7 @@ public:
     FiniteTimeAction* getInnerAction() const { return m_inner; }
 
 protected:
-    void finishRun();
+    void finishRun(Node* target);
 
     FiniteTimeAction* m_inner = nullptr;
     unsigned m_times = 0, m_total = 0;

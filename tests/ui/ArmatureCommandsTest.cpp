@@ -231,6 +231,11 @@ TEST_F(ArmatureCommands, AListFrameAnimationReplacesTheEarlierOne)
     EXPECT_EQ(ui->getNode("tag")->numberOfRunningActions(), 0u);
     // None of its frames cached any more: nothing new to play, and the old
     // animation is stopped all the same.
+    // Frames of no length all land in one frame: a hostile count is bounded.
+    ui->playListFrame("shiny", 0, 2000000000, false);
+    step(0);
+    EXPECT_EQ(s->numberOfRunningActions(), 0u);
+    ui->playListFrame("shiny", 100, 0, true);
     engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
     ui->playListFrame("shiny", 100, 0, true);
     EXPECT_EQ(s->getActionByTag(2323), nullptr);
