@@ -119,6 +119,13 @@ int moveIntoPlace(const char* temporary, const std::string& path, ExistingFile e
 
 } // namespace
 
+mode_t userFileMode()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 std::string temporaryPattern(const std::string& path)
 {
     std::string::size_type slash = path.rfind('/');

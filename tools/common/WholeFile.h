@@ -20,6 +20,9 @@ enum class ExistingFile { Keep, Replace };
 // Gives 0, or the errno of the step that failed.
 int writeWholeFile(const std::string& path, const void* data, size_t size, mode_t mode, ExistingFile existing);
 
+// The mode a new file of the user's gets: 0666 less the umask.
+mode_t userFileMode();
+
 // The temporary's name pattern for `path` (the X's filled in by mkstemp).
 std::string temporaryPattern(const std::string& path);
 

@@ -7,7 +7,9 @@
 // prints). Empty lines and lines starting with '#' are skipped. The table is
 // named by the output file name unless --table names it. "-" reads stdin.
 // OUTPUT is replaced only by a whole table: on any failure, or when stopped by
-// SIGINT or SIGTERM, it is left as it was and no temporary file remains.
+// SIGINT or SIGTERM, it is left as it was and no temporary file remains. An
+// OUTPUT that exists must be a regular file (or a link to one): a FIFO or a
+// device is refused, not replaced.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -20,36 +22,19 @@
 #include <vector>
 
 #include "TableJson.h"
+#include "TableName.h"
 #include "TableSamples.h"
 #include "config/catalogue.h"
 #include "config/codec/WriteArchive.h"
 #include "tools/common/ToolCommandLine.h"
 #include "tools/common/WholeFile.h"
 
-namespace {
-
-// The mode a new file gets: a table is as readable as anything else the user writes.
-mode_t newFileMode()
-{
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-const CLI::Validator TableName(
-    [](std::string& name) -> std::string {
-        return Config::findTableCodec(name) ? std::string() : "unknown table \"" + name + "\"";
-    },
-    "");
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     CLI::App app("Writes a config table (.dat) from its readable rows.", "datgen");
     std::string table, input, output;
     app.add_option("--table", table, "the table's name (default: OUTPUT's file name)")
-        ->check(TableName)
+        ->check(Config::Codec::TableName)
         ->type_name("NAME");
     app.add_option("INPUT", input, "the rows, one JSON value per line (- reads stdin)")
         ->required()
@@ -90,7 +75,7 @@ int main(int argc, char** argv)
         std::cerr << "datgen: " << codec->fileName << ": " << e.what() << "\n";
         return 1;
     }
-    if (int failed = tools::writeWholeFile(output, bytes.data(), bytes.size(), newFileMode(),
+    if (int failed = tools::writeWholeFile(output, bytes.data(), bytes.size(), tools::userFileMode(),
                                            tools::ExistingFile::Replace)) {
         std::cerr << "datgen: cannot write " << output << ": " << std::strerror(failed) << "\n";
         return 1;

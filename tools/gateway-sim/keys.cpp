@@ -3,6 +3,8 @@
 // readable only by its owner. An existing file is kept unless --force; then
 // it is replaced whole. Either way the file appears only once all of it is
 // written, so a run stopped at any point leaves no short key file behind.
+// Something there that is no regular file (a FIFO, a device) is refused even
+// with --force.
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "GatewaySim.h"
@@ -18,6 +17,7 @@
 #include "framework/net/Selector.h"
 #include "framework/time/Clock.h"
 #include "tools/common/ToolCommandLine.h"
+#include "tools/common/WholeFile.h"
 
 namespace {
 
@@ -119,9 +119,13 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     // The port file is complete before the line that tells a waiting caller to read it.
     if (!portFile.empty()) {
-        std::string tmp = portFile + ".tmp";
-        std::ofstream(tmp) << sim.getListenPort() << "\n";
-        std::rename(tmp.c_str(), portFile.c_str());
+        std::string text = std::to_string(sim.getListenPort()) + "\n";
+        if (int failed = tools::writeWholeFile(portFile, text.data(), text.size(), tools::userFileMode(),
+                                               tools::ExistingFile::Replace)) {
+            std::fprintf(stderr, "gateway-sim: cannot write %s: %s\n", portFile.c_str(), std::strerror(failed));
+            sim.stop();
+            return 1;
+        }
     }
     std::printf("gateway-sim listening on %s:%d (%zu scenario rules)\n", address.c_str(), int(sim.getListenPort()),
                 sim.scenario().ruleCount());
