@@ -23,6 +23,7 @@
 #include "support/PatchFixture.h"
 #include "support/PatchChild.h"
 #include "support/ShellFixture.h"
+#include "support/SpoiledFile.h"
 #include "support/ZipBuilder.h"
 
 namespace {
@@ -342,5 +343,37 @@ TEST_F(PatchRunInterrupted, ARecordThatCannotBeSavedKeepsTheMark) {
     expectFolderUnused();
     runAndApply(versionUrl("v2"));
     EXPECT_EQ((std::vector<std::string>{"v2"}), finished());
+    expectWhole(v2Files(), "v2");
+}
+
+TEST_F(PatchRunInterrupted, FilesThatCannotBeMadeDurableFailTheRunAndKeepTheMark) {
+    // v2's first entry is removed right after its write, long before the
+    // run's last one: the pass that makes the files durable, after the last
+    // write and before anything is recorded, finds it. The run fails as a
+    // write failure, the mark stays, and v2 is never recorded over the folder.
+    ud()->setStringForKey("initial-installed-version", login.release);
+    start();
+    runAndApply(versionUrl("v1"));
+    expectWhole(v1Files(), "v1");
+
+    start();
+    {
+        shelltest::SpoiledFile spoil(patchFolder(), "b.txt");
+        ASSERT_TRUE(startRun(versionUrl("v2")));
+        ASSERT_TRUE(waitPatchEnd());
+        EXPECT_TRUE(spoil.done());
+    }
+    EXPECT_EQ(-15, mgr().getLastError());
+    EXPECT_TRUE(mgr().isPatchInterrupted());
+    EXPECT_TRUE(testfs::exists(workingFolder() + "patch/" + PatchFolderMark::kFileName));
+    EXPECT_EQ("v1", recorded());
+    EXPECT_TRUE(finished().empty());
+    mgr().applyPatch();
+    EXPECT_NE("v2", recorded());
+    for (const std::string& p : engine::FileUtils::getInstance()->getSearchPaths())
+        EXPECT_EQ(std::string::npos, p.find("/patch/_")) << p;
+
+    start();
+    runAndApply(versionUrl("v2"));
     expectWhole(v2Files(), "v2");
 }

@@ -9,6 +9,7 @@
 
 #include "shell/patch/StroageOperateProgress.h"
 #include "shell/patch/UncompressProgressCallback.h"
+#include "support/SpoiledFile.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
 
@@ -138,6 +139,35 @@ TEST_F(Uncompress, ResultCodes) {
     rec.stopAtFile = "two.txt";
     EXPECT_EQ(1, run({{"one.txt", "1"}, {"two.txt", "2"}, {"three.txt", "3"}}, &rec));
     EXPECT_EQ(2u, rec.files.size());
+}
+
+TEST_F(Uncompress, SyncedFilesAreMadeDurableOnceAllAreWritten) {
+    // The first file is spoiled right after its write: the pass that makes
+    // the files durable runs after the last write, finds it and fails with 8.
+    using How = shelltest::SpoiledFile::How;
+    struct Case {
+        const char* what;
+        const char* spoiled;  // file name, or "" for none
+        How how;
+        bool sync;
+        int result;
+    };
+    const Case cases[] = {
+        {"nothing spoiled", "", How::Removed, true, 0},
+        {"removed", "a.txt", How::Removed, true, 8},
+        {"replaced by a fifo (no wait for a writer)", "a.txt", How::Fifo, true, 8},
+        {"removed, not synced", "a.txt", How::Removed, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testfs::removeTree(dest());
+        ASSERT_TRUE(testzip::write(zip(), {{"a.txt", "a"}, {"d/e/f.txt", "f"}, {"g/", ""}, {"h.txt", "h"}}));
+        shelltest::SpoiledFile spoil(dest(), c.spoiled, c.how);
+        EXPECT_EQ(c.result, StroageOperateProgress::uncompress(zip(), dest(), nullptr, c.sync));
+        EXPECT_EQ(*c.spoiled != '\0', spoil.done());
+        EXPECT_EQ("f", readFile(dest() + "d/e/f.txt"));
+        EXPECT_EQ("h", readFile(dest() + "h.txt"));
+    }
 }
 
 TEST_F(Uncompress, EntriesThatCannotBeReadAsPlainBytesFailAsEntryErrors) {

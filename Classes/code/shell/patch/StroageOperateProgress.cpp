@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/util/WriteAll.h"
+#include "shell/patch/DurableWrites.h"
 #include "shell/patch/UncompressProgressCallback.h"
 
 namespace {
@@ -93,7 +94,7 @@ int copyEntry(unzFile zf, int fd, const unz_file_info64& info, std::vector<char>
 // CRC mismatch found at close (all bytes read: the library compares their CRC
 // with the header's) is reported as an entry failure.
 int spreadEntry(unzFile zf, const std::string& target, const unz_file_info64& info, std::vector<char>& buf,
-                UncompressProgressCallback* cb, bool sync) {
+                UncompressProgressCallback* cb) {
     if (unzOpenCurrentFile(zf) != UNZ_OK) return StroageOperateProgress::UNCOMPRESS_ENTRY_FAILED;
     int result = StroageOperateProgress::UNCOMPRESS_OK;
     {
@@ -105,8 +106,6 @@ int spreadEntry(unzFile zf, const std::string& target, const unz_file_info64& in
             result = StroageOperateProgress::UNCOMPRESS_STOPPED;
         } else {
             result = copyEntry(zf, out.fd, info, buf, cb);
-            if (result == StroageOperateProgress::UNCOMPRESS_OK && sync && ::fsync(out.fd) != 0)
-                result = StroageOperateProgress::UNCOMPRESS_WRITE_FAILED;
         }
         if (out.fd >= 0) {
             int fd = out.fd;
@@ -156,13 +155,6 @@ int checkEntry(const unz_file_info64& info, const std::string& name, const std::
         (info.flag & kFlagEncrypted) != 0)
         return StroageOperateProgress::UNCOMPRESS_ENTRY_FAILED;
     return StroageOperateProgress::UNCOMPRESS_OK;
-}
-
-bool syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
 }
 
 bool underFilter(const std::string& name, const std::string& filter) {
@@ -215,6 +207,7 @@ int StroageOperateProgress::uncompress(const std::string& archivePath, const std
     if (checked != UNCOMPRESS_OK) return checked;
 
     std::set<std::string> madeFolders;
+    DurableWrites written(dest);
     std::vector<char> chunk(kChunkSize);
     int step = unzGoToFirstFile(zip.zf);
     while (step != UNZ_END_OF_LIST_OF_FILE) {
@@ -237,8 +230,9 @@ int StroageOperateProgress::uncompress(const std::string& archivePath, const std
                         fileName, static_cast<uint32_t>(info.compressed_size),
                         static_cast<uint32_t>(info.uncompressed_size)))
                     return UNCOMPRESS_STOPPED;
-                r = spreadEntry(zip.zf, dest + rest, info, chunk, cb, syncWritten);
+                r = spreadEntry(zip.zf, dest + rest, info, chunk, cb);
                 if (r != UNCOMPRESS_OK) return r;
+                if (syncWritten) written.addFile(rest);
                 if (UnpackedFileListener* listener = UncompressProgressCallback::unpackedFileListener())
                     listener->onFileUnpacked(*cb, fileName);
             }
@@ -246,14 +240,9 @@ int StroageOperateProgress::uncompress(const std::string& archivePath, const std
         step = unzGoToNextFile(zip.zf);
     }
     if (syncWritten) {
-        // New names live in their folders' entries: those must reach the disk too.
-        std::set<std::string> levels;
-        for (const std::string& folder : madeFolders)
-            for (size_t slash = folder.find('/'); slash != std::string::npos; slash = folder.find('/', slash + 1))
-                levels.insert(folder.substr(0, slash + 1));
-        for (const std::string& level : levels)
-            if (!syncFolder(dest + level)) return UNCOMPRESS_WRITE_FAILED;
-        if (!syncFolder(dest)) return UNCOMPRESS_WRITE_FAILED;
+        // Durable in one pass once everything is written.
+        for (const std::string& folder : madeFolders) written.addFolder(folder);
+        if (!written.sync()) return UNCOMPRESS_WRITE_FAILED;
     }
     return UNCOMPRESS_OK;
 }

@@ -29,8 +29,9 @@ public:
     // limit or are symbolic links are refused (result 5); nothing is ever
     // written outside dest. Every entry under the filter is checked before the
     // first file is written, so a refused name or method leaves nothing behind.
-    // With syncWritten, every written file and folder is synced before the
-    // result is 0, so what is recorded afterwards survives a power loss.
+    // With syncWritten, every written file and folder is made durable, in one
+    // pass after the last file is written, before the result is 0, so what is
+    // recorded afterwards survives a power loss.
     static int uncompress(const std::string& archivePath, const std::string& dest,
                           UncompressProgressCallback* callback, bool syncWritten = false);
 
