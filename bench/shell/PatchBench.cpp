@@ -1,5 +1,7 @@
-// Unpacking a large package and downloading over loopback, each side by side
-// with its bare baseline: a plain minizip read-and-write loop, and the curl command line.
+// Unpacking a large package (plain, and made durable as a patch is) and
+// downloading over loopback, each side by side with its bare baseline: a plain
+// minizip read-and-write loop (followed by one syncfs for the durable unpack),
+// and the curl command line.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -113,6 +115,41 @@ void BM_Uncompress(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(kFiles) * int64_t(kFileSize));
 }
 
+// Writes back everything dirty on the file system that holds folder.
+void syncFileSystem(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
+// The unpack of a patch, durable before its version is recorded, against the
+// bare loop followed by one syncfs. Goal: within 2x. Each side starts from an
+// empty folder on a file system with nothing left to write back.
+void BM_UncompressDurable(benchmark::State& state) {
+    const std::string& zip = packagePath();
+    std::string dest = makeTempDir();
+    syncFileSystem(dest);
+    benchsupport::sideBySideResetting(
+        state,
+        [&] {
+            int r = StroageOperateProgress::uncompress(zip, dest + "out/", nullptr, true);
+            if (r != 0) state.SkipWithError("uncompress failed");
+        },
+        [&] {
+            bareUnzip(zip, dest + "out/");
+            syncFileSystem(dest);
+        },
+        [&] {
+            removeTree(dest);
+            dest = makeTempDir();
+            syncFileSystem(dest);
+        },
+        benchsupport::Goal::ratioAtMost(2.0));
+    removeTree(dest);
+    state.SetBytesProcessed(state.iterations() * int64_t(kFiles) * int64_t(kFileSize));
+}
+
 // A loopback server answering every request with the same 50 MB body.
 class BlobServer {
 public:
@@ -195,4 +232,5 @@ void BM_DownloadHttpTransfer(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Uncompress)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_UncompressDurable)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_DownloadHttpTransfer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
