@@ -277,10 +277,22 @@ KELM_API kelm_status kelm_native_exchange_redeem_event(const char* result);
  * above), 0 while none was (and before kelm_start). */
 KELM_API int kelm_signal(void);
 
-/* Stops the library's modules, in reverse order of their start, and flushes
- * the logs. Afterwards only kelm_last_error, kelm_signal, kelm_version and
+/* Stops the library: first its worker threads (the install, the patch run
+ * and the notice download), waiting for each to end, then its modules, in
+ * reverse order of their start, and flushes the logs. When it returns no
+ * thread of the library runs and nothing more is written to the storage or
+ * log folders; the host may then return from main.
+ * How long it waits: a worker stops at its next check of the stop, that is
+ * after the chunk of at most 8 KB it is writing (install, patch unpack), at
+ * the next progress call of a download (at least about one a second, so
+ * about a second at most), or at once in a retry pause or the final hold;
+ * a patch being made durable finishes its syncing first. A stopped install
+ * is done again at the next start; a stopped patch is applied again or
+ * cleared there, never used part written.
+ * Afterwards only kelm_last_error, kelm_signal, kelm_version and
  * kelm_set_observer do anything; the other calls answer KELM_MISUSED. The engine and modules stay
- * in memory until the process ends.
+ * in memory until the process ends. A host that returns from main without
+ * kelm_stop has the workers stopped the same way at exit.
  * KELM_OK; KELM_MISUSED: the library is not running; KELM_FAILED: a module
  * refused to stop (the log names it; the modules are finished all the same). */
 KELM_API kelm_status kelm_stop(void);

@@ -315,6 +315,9 @@ kelm_status stop()
     const kelm_status run = needsRun("kelm_stop");
     if (run != KELM_OK) return run;
     s.stage = Stage::Stopped;
+    // The workers write the storage folder and call the log and the unpack
+    // listener: they end before any module stops.
+    ProcessEntry::stopWorkers();
     Tarvik::Service* service = Tarvik::Singleton<Tarvik::Service>::getInstance();
     // A clean stop finishes the modules itself; after a refused one they are finished all the same.
     if (service->stop() != 0) {

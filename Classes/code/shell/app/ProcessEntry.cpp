@@ -15,6 +15,8 @@
 #include "script/service/QuiraService.h"
 #include "scriptapi/binding/QuiraApiTable.h"
 #include "shell/app/AppDelegate.h"
+#include "shell/install/LaunchInitialManager.h"
+#include "shell/patch/PatchAsynManager.h"
 #include "shell/world/LoskarWorld.h"
 
 namespace {
@@ -55,6 +57,12 @@ bool nativeInit(int32_t width, int32_t height)
     engine::NotificationCenter::getInstance()->postNotification("event_come_to_foreground", nullptr);
     director->setGLDefaultValues();
     return true;
+}
+
+void stopWorkers()
+{
+    LaunchInitialManager::stopGlobalWorker();
+    PatchAsynManager::stopGlobalWorkers();
 }
 
 void enterBackground()

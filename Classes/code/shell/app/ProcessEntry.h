@@ -17,6 +17,11 @@ void startModules();
 // failed to run a scene.
 bool nativeInit(int32_t width, int32_t height);
 
+// Tells the installer's and the patch downloader's workers to stop and waits
+// for them to end (see kelm_stop for how long that takes). Afterwards no
+// worker runs and none starts again.
+void stopWorkers();
+
 void enterBackground();
 void enterForeground();
 

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -28,6 +30,14 @@ const char* const kInitialVersion = "<Initial>";
 
 std::atomic<LaunchInitialManager*> g_installer{nullptr};
 
+// At exit the worker is stopped before anything it calls is destroyed:
+// registered once the first worker starts, after the log and the unpack
+// listener are made, the handler runs before their destructors.
+void stopAtExit() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit(&LaunchInitialManager::stopGlobalWorker); });
+}
+
 void setPathsFront(const std::vector<std::string>& paths) {
     engine::FileUtils* fu = engine::FileUtils::getInstance();
     fu->purgeCachedEntries();
@@ -50,10 +60,18 @@ LaunchInitialManager& LaunchInitialManager::getGlobalManager() {
 
 void LaunchInitialManager::releaseGlobalManager() { delete g_installer.exchange(nullptr); }
 
+void LaunchInitialManager::stopGlobalWorker() {
+    if (LaunchInitialManager* m = g_installer.load()) m->stopInstall();
+}
+
 LaunchInitialManager::LaunchInitialManager() : m_writableRoot(kDefaultWritableRoot) {}
 
-LaunchInitialManager::~LaunchInitialManager() {
-    if (m_thread.joinable()) m_thread.join();
+LaunchInitialManager::~LaunchInitialManager() { stopInstall(); }
+
+void LaunchInitialManager::stopInstall() {
+    m_stopRequested.store(true);
+    // A worker that ends the process itself cannot wait for itself.
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
 }
 
 std::string LaunchInitialManager::getProcessOperatePath() const {
@@ -108,7 +126,7 @@ bool LaunchInitialManager::initialSystemStorage() {
 }
 
 bool LaunchInitialManager::startAsynInitial() {
-    if (getState() != PREPARED) return false;
+    if (getState() != PREPARED || isStopped()) return false;
     if (m_binaryRelease.empty()) {
         report("install_failcode", -500001);
         return true;
@@ -123,6 +141,7 @@ bool LaunchInitialManager::startAsynInitial() {
         m_progress.data = m_targetVersion;
     }
     m_state.store(INSTALLING, std::memory_order_release);
+    stopAtExit();
     try {
         m_thread = std::thread(&LaunchInitialManager::worker, this);
     } catch (const std::system_error&) {
@@ -174,7 +193,7 @@ void LaunchInitialManager::install() {
 
 void LaunchInitialManager::hold() {
     const int64_t from = Tarvik::Clock::sourceMS();
-    for (;;) {
+    while (!isStopped()) {
         const int64_t waited = Tarvik::Clock::sourceMS() - from;
         if (waited < 0 || waited >= m_endHoldMs) return;
         ::usleep(1000);
@@ -220,7 +239,7 @@ void LaunchInitialManager::report(const char* name, int error) {
 }
 
 bool LaunchInitialManager::installGoing() {
-    if (getState() == INSTALLING) return true;
+    if (getState() == INSTALLING && !isStopped()) return true;
     report(nullptr, -1);
     return false;
 }

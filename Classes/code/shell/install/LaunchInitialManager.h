@@ -26,6 +26,8 @@ public:
     static LaunchInitialManager& getGlobalManager();
     // Ends the one installer (at exit; tests use it to start afresh).
     static void releaseGlobalManager();
+    // Stops the one installer's worker, if there is one, and waits for it.
+    static void stopGlobalWorker();
 
     LaunchInitialManager();
     ~LaunchInitialManager() override;
@@ -33,6 +35,11 @@ public:
     bool initialSystemStorage();
     bool startAsynInitial();
     bool applyInitial();
+    // The install stops at its next callback (between two chunks of a file),
+    // the final hold ends, and this waits for the thread; no install starts
+    // afterwards. A stopped install is not recorded: the next start installs again.
+    void stopInstall();
+    bool isStopped() const { return m_stopRequested.load(); }
 
     int getState() const { return m_state.load(std::memory_order_acquire); }
     bool isInitialing() const { return getState() == INSTALLING; }
@@ -77,6 +84,7 @@ private:
 
     std::atomic<int> m_state{NOT_PREPARED};
     std::atomic<int> m_lastError{0};
+    std::atomic<bool> m_stopRequested{false};
     mutable std::mutex m_lock;  // guards the progress record
     ProgressDetail m_progress;
 

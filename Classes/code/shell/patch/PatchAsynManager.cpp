@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #include "engine/FileUtils.h"
@@ -24,7 +25,16 @@ const char* const kDownloadedVersionKey = "downloaded-version-code";
 std::atomic<PatchAsynManager*> g_manager{nullptr};
 
 void joinIfRunning(std::thread& t) {
-    if (t.joinable()) t.join();
+    // A worker that ends the process itself cannot wait for itself.
+    if (t.joinable() && t.get_id() != std::this_thread::get_id()) t.join();
+}
+
+// At exit the workers are stopped before anything they call is destroyed:
+// registered once the first worker starts, after the log and the unpack
+// listener are made, the handler runs before their destructors.
+void stopAtExit() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit(&PatchAsynManager::stopGlobalWorkers); });
 }
 
 }  // namespace
@@ -43,14 +53,19 @@ PatchAsynManager& PatchAsynManager::getGlobalManager() {
 
 void PatchAsynManager::releaseGlobalManager() { delete g_manager.exchange(nullptr); }
 
+void PatchAsynManager::stopGlobalWorkers() {
+    if (PatchAsynManager* m = g_manager.load()) m->stopWorkers();
+}
+
 PatchAsynManager::PatchAsynManager() {
     HttpTransfer::globalInit();
     m_download.reset(new HttpTransfer());
     m_notice.reset(new HttpTransfer());
 }
 
-PatchAsynManager::~PatchAsynManager() {
-    // Transfers and holds watch these flags, so the threads end promptly.
+PatchAsynManager::~PatchAsynManager() { stopWorkers(); }
+
+void PatchAsynManager::stopWorkers() {
     m_closing = true;
     stopPatch();
     joinIfRunning(m_worker);
@@ -67,7 +82,7 @@ bool PatchAsynManager::initialConfig(const std::string& packageUrl, const std::s
 }
 
 bool PatchAsynManager::startAsynPatch() {
-    if (isPatching()) return false;
+    if (isPatching() || m_closing.load()) return false;
     if (!m_download || !m_download->valid()) {
         m_download.reset(new HttpTransfer());
         if (!m_download->valid()) return false;
@@ -94,6 +109,7 @@ bool PatchAsynManager::startAsynPatch() {
         m_progress.report.clear();
     }
     m_patching.store(true, std::memory_order_release);
+    stopAtExit();
     try {
         m_worker = std::thread(&PatchAsynManager::worker, this);
     } catch (const std::system_error&) {
@@ -340,7 +356,7 @@ void PatchAsynManager::tryWriteProgress(const ProgressDetail& record) {
 
 bool PatchAsynManager::startGetNotice() {
     // A second request while one runs would pull the handle from under it.
-    if (m_noticeRunning.load()) return false;
+    if (m_noticeRunning.load() || m_closing.load()) return false;
     joinIfRunning(m_noticeThread);
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -350,6 +366,7 @@ bool PatchAsynManager::startGetNotice() {
     if (!m_notice->valid()) return false;
     const std::string url = loginConfigSource().getNoticeUrl();
     m_noticeRunning = true;
+    stopAtExit();
     try {
         m_noticeThread = std::thread(&PatchAsynManager::noticeWorker, this, url);
     } catch (const std::system_error&) {

@@ -45,6 +45,8 @@ public:
     static PatchAsynManager& getGlobalManager();
     // Ends the one manager (at exit; tests use it to start afresh).
     static void releaseGlobalManager();
+    // Stops the one manager's workers, if there is one, and waits for them.
+    static void stopGlobalWorkers();
 
     PatchAsynManager();
     ~PatchAsynManager() override;
@@ -55,6 +57,12 @@ public:
     // The run's callbacks answer stop from now on, so its worker ends soon
     // (the program is ending).
     void stopPatch() { m_stopRequested.store(true); }
+    // Stops the run and the notice download and waits for both threads:
+    // transfers, unpacking and holds watch the flags, so they end at their
+    // next check. No run or notice download starts afterwards. What a stopped
+    // run leaves is what an interrupted one leaves: the next start re-applies
+    // or clears a marked folder.
+    void stopWorkers();
     void resumeRetry(uint32_t budget);
 
     bool isPatching() const { return m_patching.load(std::memory_order_acquire); }
