@@ -9,6 +9,13 @@ if(TARGET kelm_host_javaside)
   target_link_libraries(jni_tests PRIVATE kelm_host_javaside)
 endif()
 
+# The stop tests write real zips and serve patches over HTTPS with the shell
+# tests' helpers.
+target_sources(jni_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell/support/NginxTls.cpp
+               ${CMAKE_SOURCE_DIR}/tests/shell/support/TempDir.cpp
+               ${CMAKE_SOURCE_DIR}/tests/shell/support/ZipBuilder.cpp)
+target_include_directories(jni_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
+
 if(JNI_FOUND AND Java_FOUND AND NOT KELM_SANITIZE AND NOT KELM_TSAN)
   include(UseJava)
   set(KELM_JNI_JAVA_DIR ${CMAKE_SOURCE_DIR}/tests/jni/java)

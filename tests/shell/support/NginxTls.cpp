@@ -44,6 +44,7 @@ std::string serverBlock(int port, const std::string& certs, const std::string& n
       << "    ssl_certificate " << certs << name << ".pem;\n"
       << "    ssl_certificate_key " << certs << name << ".key;\n"
       << "    root " << root << ";\n"
+      << "    location /slow/ { limit_rate 1m; }\n"
       << "  }\n";
     return s.str();
 }

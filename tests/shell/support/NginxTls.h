@@ -1,7 +1,8 @@
 #pragma once
 // nginx on loopback serving a test folder over HTTPS, with a certificate
 // authority made for this test run. Three ports: a good certificate, one for
-// another host name, and one from an authority nobody trusts. Started on
+// another host name, and one from an authority nobody trusts; what lies
+// under www/slow/ is sent at 1 MB/s, for transfers caught part way. Started on
 // first use, stopped at process exit; shared() throws, naming the cause,
 // when nginx did not start or has stopped.
 #include <string>
