@@ -278,17 +278,20 @@ KELM_API kelm_status kelm_native_exchange_redeem_event(const char* result);
 KELM_API int kelm_signal(void);
 
 /* Stops the library: first its worker threads (the install, the patch run
- * and the notice download), waiting for each to end, then its modules, in
- * reverse order of their start, and flushes the logs. When it returns no
+ * and the notice download), waiting until each has ended, then its modules,
+ * in reverse order of their start, and flushes the logs. When it returns no
  * thread of the library runs and nothing more is written to the storage or
- * log folders; the host may then return from main.
- * How long it waits: a worker stops at its next check of the stop, that is
- * after the chunk of at most 8 KB it is writing (install, patch unpack), at
- * the next progress call of a download (at least about one a second, so
- * about a second at most), or at once in a retry pause or the final hold;
- * a patch being made durable finishes its syncing first. A stopped install
- * is done again at the next start; a stopped patch is applied again or
- * cleared there, never used part written.
+ * log folders: the host may return from main at once.
+ * How long it waits: each worker stops at its next look at the stop. An
+ * install or a patch unpack looks after each chunk of at most 8 KB it
+ * writes, a download at each progress call of its transfer (at least about
+ * one a second, on a silent link too), a retry pause or the final hold every
+ * millisecond; a patch whose written files are being synced to the disk
+ * finishes that first. So it takes a few milliseconds, about a second at
+ * most, plus what the storage takes for a write or a sync under way.
+ * What a stopped worker leaves, the next start handles: a stopped install is
+ * done again; a stopped patch is applied again or cleared, never used part
+ * written.
  * Afterwards only kelm_last_error, kelm_signal, kelm_version and
  * kelm_set_observer do anything; the other calls answer KELM_MISUSED. The engine and modules stay
  * in memory until the process ends. A host that returns from main without

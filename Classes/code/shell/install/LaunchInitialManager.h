@@ -39,7 +39,6 @@ public:
     // the final hold ends, and this waits for the thread; no install starts
     // afterwards. A stopped install is not recorded: the next start installs again.
     void stopInstall();
-    bool isStopped() const { return m_stopRequested.load(); }
 
     int getState() const { return m_state.load(std::memory_order_acquire); }
     bool isInitialing() const { return getState() == INSTALLING; }
@@ -79,6 +78,7 @@ private:
     void install();
     void report(const char* name, int error);
     bool installGoing();
+    bool isStopped() const { return m_stopRequested.load(); }
     void hold();
     std::string storageGuardRoot() const { return m_writableRoot + kMakerFolder; }
 
