@@ -242,21 +242,34 @@ TEST_F(SessionBankTest, BindFailureIsReported) {
               std::string::npos);
     Tarvik::Log::instance().setEcho(false);
     EXPECT_EQ(echoed.find("bind error"), std::string::npos) << echoed;
-    std::string logged;
-    for (const auto& f : std::filesystem::recursive_directory_iterator(log.dir)) {
-        if (!f.is_regular_file()) continue;
-        std::ifstream in(f.path());
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.find(line) != std::string::npos) logged = f.path().filename().string();
-    }
+    // The log file holding a line ("" when none does).
+    auto fileHolding = [this](const std::string& text) {
+        std::string holder;
+        for (const auto& f : std::filesystem::recursive_directory_iterator(log.dir)) {
+            if (!f.is_regular_file()) continue;
+            std::ifstream in(f.path());
+            std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (all.find(text) != std::string::npos) holder = f.path().filename().string();
+        }
+        return holder;
+    };
+    const std::string logged = fileHolding(line);
     EXPECT_EQ(logged.rfind("_Undefined_Implement_", 0), 0u) << logged;
     EchoBank bad;
     bad.setListenAddress("not-an-address", 0);
     errno = 0;
+    const std::string named = "bind error(not-an-address:0): not a numeric address";
+    ::testing::internal::CaptureStderr();
+    Tarvik::Log::instance().setEcho(true);
+    EXPECT_EQ(bad.start(), BANK_BIND_FAILED);
+    Tarvik::Log::instance().setEcho(false);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(named), std::string::npos);
+    // With the echo off the console line goes to the log instead: a host that
+    // asked for no echo gets nothing on stderr.
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(bad.start(), BANK_BIND_FAILED);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("bind error(not-an-address:0): not a numeric address"),
-              std::string::npos);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(fileHolding("[INFO] " + named).rfind("_Undefined_Implement_", 0), 0u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/log/Log.h"
 #include "script/space/QuiraLog.h"
 #include "script/space/QuiraLuaValues.h"
 
@@ -172,6 +173,27 @@ TEST_F(ScriptTest, FailedLoadsCloseOrKeepTheSpaceEmpty)
     EXPECT_EQ(empty.initialEmptySpace("e", 0, nullptr), -1);
     EXPECT_EQ(empty.initialFromFileForEmptySpace(""), 1);
     EXPECT_EQ(empty.initialFromFileForEmptySpace(nullptr), 1);
+}
+
+// Without an error hook an error goes to the log hook, and to stderr only while
+// the log echoes: once, with the cause it names itself and no stale errno after it.
+TEST_F(ScriptTest, AnErrorWithoutItsHookReachesStderrOnlyWhileTheLogEchoes)
+{
+    bank()->setErrorFunc(nullptr);
+    const std::string missing = dir.path() + "/missing.lua";
+    const std::string line = "cannot run configuration file: cannot open " + missing + ": No such file or directory";
+    Tarvik::Log& log = Tarvik::Log::instance();
+    const bool echoBefore = log.isEcho();
+    for (bool echo : {true, false}) {
+        SCOPED_TRACE(echo ? "echo on" : "echo off");
+        log.setEcho(echo);
+        logs.clear();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(bank()->createSpace("m", missing.c_str(), 1, nullptr, false), nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), echo ? line + "\n" : "");
+        EXPECT_TRUE(hasLog(line));
+    }
+    log.setEcho(echoBefore);
 }
 
 TEST_F(ScriptTest, PathLengthLimitIs2000)

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/log/ConsoleError.h"
 #include "framework/log/Log.h"
 
 namespace Tarvik {
@@ -114,12 +115,14 @@ int SessionBank::start() {
         char text[160];
         std::snprintf(text, sizeof text, "bind error(%s:%d)", m_listenAddress.c_str(), int(m_listenPort));
         logQuietInfo("%s", text);
-        std::fprintf(stderr, "%s: %s\n", text, parsed ? std::strerror(reason) : "not a numeric address");
+        const std::string line = std::string(text) + ": " + (parsed ? std::strerror(reason) : "not a numeric address");
+        consoleError(line.c_str());
         ::close(s);
         return BANK_BIND_FAILED;
     }
     if (::listen(s, 10) != 0) {
-        std::perror("listen error");
+        const std::string line = std::string("listen error: ") + std::strerror(errno);
+        consoleError(line.c_str());
         ::close(s);
         return BANK_LISTEN_FAILED;
     }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/log/ConsoleError.h"
 #include "framework/log/Log.h"
 #include "framework/time/Clock.h"
 
@@ -63,7 +64,8 @@ bool bindTo(int socket, int family, const std::string& address, uint16_t port, s
 bool bindOrReport(int socket, int family, const std::string& address, uint16_t port) {
     std::string error;
     if (bindTo(socket, family, address, port, error)) return true;
-    std::fprintf(stderr, "bind error(%s:%d): %s\n", address.c_str(), int(port), error.c_str());
+    const std::string line = "bind error(" + address + ":" + std::to_string(port) + "): " + error;
+    consoleError(line.c_str());
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/log/ConsoleError.h"
 #include "script/space/QuiraSpaceBank.h"
 
 namespace {
@@ -55,7 +56,7 @@ void quiraError(const char* format, ...)
         if (QuiraSpaceBank* bank = QuiraSpaceBank::peekInstance())
             bank->printError(text);
         else
-            std::fprintf(stderr, "%s\n", text);
+            Tarvik::consoleError(text);
     });
     va_end(args);
 }

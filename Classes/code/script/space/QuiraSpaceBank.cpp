@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "framework/log/ConsoleError.h"
 #include "script/space/QuiraLog.h"
 #include "script/trigger/QuiraTrigger.h"
 
@@ -231,5 +232,6 @@ void QuiraSpaceBank::printError(const char* text) const
     }
     if (m_log)
         m_log(text);
-    std::perror(text);
+    // The text names its own cause: errno is some earlier call's, not this error's.
+    Tarvik::consoleError(text, m_log != nullptr);
 }
