@@ -185,7 +185,8 @@ typedef struct kelm_options {
 } kelm_options;
 /* package_path, storage_path, log_root and the setting "writableRoot", when
  * relative, are taken from the working directory at kelm_start (made absolute
- * there: a later chdir changes nothing). */
+ * there: a later chdir changes nothing); so is a relative answer of the Java
+ * side's getAppExternalRootPath, whenever the library asks for it. */
 
 /* Installs the host's Java side. The table is copied; `user` and the
  * callbacks must stay valid until kelm_stop returns. Call it before

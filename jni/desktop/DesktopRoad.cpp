@@ -181,8 +181,9 @@ void DesktopRoad::storageFailure()
         installer.stroageCurrentProgess(detail);
         if (isStorageReport(detail.report)) {
             m_storageFailed = true;
-            fail("storage", "the install could not write to the storage folder " +
-                                engine::FileUtils::getInstance()->getWritablePath() + " (" + detail.report +
+            // The folder written is the install's root: the Java side may name one of its own.
+            fail("storage", "the install could not write to the storage folder " + installer.getWritableRootPath() +
+                                " (" + detail.report +
                                 ", error " + std::to_string(installError) + "): it is full or not writable");
             return;
         }
@@ -193,7 +194,7 @@ void DesktopRoad::storageFailure()
         if (isStorageReport(detail.report)) {
             m_storageFailed = true;
             fail("storage", "the patch could not be written to the storage folder " +
-                                engine::FileUtils::getInstance()->getWritablePath() + " (" + detail.report +
+                                installer.getWritableRootPath() + " (" + detail.report +
                                 ", error " + std::to_string(patchError) + "): it is full or not writable");
         }
     }

@@ -101,7 +101,7 @@ void watchTableLoads()
 
 // What a start applies, worked out and checked before anything is applied.
 struct StartPlan {
-    std::string package, storage, logRoot;
+    std::string package, storage, logRoot, workingFolder;
     std::vector<std::pair<std::string, std::string>> settings;
     std::vector<std::string> madeFolders;  // taken back when the start is refused
 };
@@ -132,7 +132,8 @@ kelm_status plan(const kelm_options& o, StartPlan& p)
     const bool logGiven = o.log_root != nullptr && *o.log_root != '\0';
     if (!desktop::absolutePath(o.package_path, p.package, error) ||
         !desktop::absolutePath(o.storage_path, p.storage, error) ||
-        !desktop::absolutePath(logGiven ? o.log_root : o.storage_path, p.logRoot, error))
+        !desktop::absolutePath(logGiven ? o.log_root : o.storage_path, p.logRoot, error) ||
+        !desktop::absolutePath(".", p.workingFolder, error))
         return fail(KELM_FAILED, error);
     p.storage = withSlash(p.storage);
     p.logRoot = withSlash(p.logRoot);
@@ -184,6 +185,8 @@ kelm_status start(const kelm_options& o)
     files->setPackagePath(p.package);
     files->setWritablePath(p.storage);
     kelmjni::setExternalRootFallback(p.storage);
+    // The Java side's root, when relative, is the working folder's as the options are.
+    kelmjni::setRelativeRootBase(p.workingFolder);
     observeMessageBoxes();
     watchTableLoads();
     if (s.javaSide) setJavaSide(s.javaSide.get());

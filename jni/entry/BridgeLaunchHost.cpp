@@ -10,6 +10,7 @@
 
 namespace {
 std::string g_externalRootFallback;
+std::string g_relativeRootBase;
 }
 
 std::string BridgeLaunchHost::getAppPackageName() { return ::getAppPackageName(); }
@@ -17,12 +18,21 @@ std::string BridgeLaunchHost::getAppPackageName() { return ::getAppPackageName()
 std::string BridgeLaunchHost::getAppExternalRootPath()
 {
     const std::string answered = ::getAppExternalRootPath();
-    return answered.empty() ? g_externalRootFallback : answered;
+    if (answered.empty()) return g_externalRootFallback;
+    // A relative root would follow the process's working folder wherever it goes.
+    if (answered[0] == '/' || g_relativeRootBase.empty()) return answered;
+    return g_relativeRootBase + (answered.compare(0, 2, "./") == 0 ? answered.substr(2) : answered);
 }
 
 namespace kelmjni {
 
 void setExternalRootFallback(const std::string& root) { g_externalRootFallback = root; }
+
+void setRelativeRootBase(const std::string& folder)
+{
+    g_relativeRootBase = folder;
+    if (!g_relativeRootBase.empty() && g_relativeRootBase.back() != '/') g_relativeRootBase += '/';
+}
 
 void startLibrary()
 {

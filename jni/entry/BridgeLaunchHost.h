@@ -7,8 +7,9 @@
 class BridgeLaunchHost : public LaunchHost {
 public:
     std::string getAppPackageName() override;
-    // The Java side's answer; when it gives none (the method is missing or
-    // answers an empty text), the fallback root a desktop start set.
+    // The Java side's answer, a relative one taken under the base a desktop
+    // start set; when it gives none (the method is missing or answers an
+    // empty text), the fallback root a desktop start set.
     std::string getAppExternalRootPath() override;
 };
 
@@ -19,4 +20,7 @@ void startLibrary();
 // The writable root used when the Java side names none ("": none, the
 // installer's own default then holds).
 void setExternalRootFallback(const std::string& root);
+// The folder a relative root answer is taken under (a desktop start's working
+// folder; "": the answer is used as given).
+void setRelativeRootBase(const std::string& folder);
 }  // namespace kelmjni
