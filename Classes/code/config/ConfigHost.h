@@ -21,6 +21,10 @@ public:
     // Whole content of a resource-relative name, packaged resources included;
     // false when there is nothing to read.
     virtual bool getFileData(const std::string& relative, std::vector<char>& out) = 0;
+    // Whether a full path names a resource inside the application package
+    // (before the install, the tables are there), which only getFileData
+    // reads, rather than a file on disk.
+    virtual bool isPackaged(const std::string& /*fullPath*/) { return false; }
     virtual void messageBox(const std::string& text, const std::string& title) = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "config/reader/ConfigPaths.h"
 #include "config/reader/DataReader.h"
 #include "config/reader/ReaderManager.h"
+#include "framework/log/Log.h"
 #include "framework/service/Module.h"
 
 // Adds the load with the packaged-copy fallback and the failure report.
@@ -15,7 +16,7 @@ public:
     {
         this->clearData();
         ++Config::GlobalDatCount;
-        bool ok = this->load(Config::GetConfigFullPath(name));
+        bool ok = loadFullPath(Config::GetConfigFullPath(name));
         if (!ok && packagedFallback) {
             this->clearData();
             std::vector<char> data;
@@ -24,6 +25,22 @@ public:
         }
         Config::ConfigDataReadFailedCheck(name, ok);
         return ok;
+    }
+
+private:
+    // A table the full path finds in the package is read from there: a plain
+    // file open of a package entry fails, and logs an error, on every start.
+    bool loadFullPath(const std::string& full)
+    {
+        Config::ConfigHost& host = Config::configHost();
+        if (!host.isPackaged(full)) return this->load(full);
+        std::vector<char> data;
+        if (!host.getFileData(full, data)) {
+            Tarvik::Log::instance().logerror_f("DataReader \"%s\": Can't open file", full.c_str());
+            return false;
+        }
+        static const char none = 0;
+        return this->load(data.empty() ? &none : data.data(), data.size(), full);
     }
 };
 

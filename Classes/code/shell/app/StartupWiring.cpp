@@ -133,6 +133,12 @@ public:
         out.assign(bytes.begin(), bytes.end());
         return true;
     }
+    // The engine's full path of a resource is a file on disk (absolute) or an
+    // entry of the package (or the name itself, when nothing holds it).
+    bool isPackaged(const std::string& fullPath) override
+    {
+        return !engine::FileUtils::getInstance()->isAbsolutePath(fullPath);
+    }
     void messageBox(const std::string& text, const std::string& title) override
     {
         engine::MessageBox::show(text, title);
