@@ -25,11 +25,15 @@ std::string numberText(double value)
     return text;
 }
 
-// A path that, when it exists, must be a folder.
+// A path that, when it exists, must be a folder. "afile/" names the file
+// "afile" as much as "afile" does: the trailing slashes do not hide it.
 const CLI::Validator kFolderOrNew(
     [](std::string& path) -> std::string {
+        if (path.empty()) return "expects a folder, not an empty path";
+        std::string named = path;
+        while (named.size() > 1 && named.back() == '/') named.pop_back();
         struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return path + " is not a folder";
+        if (::stat(named.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return path + " is not a folder";
         return std::string();
     },
     "DIR");

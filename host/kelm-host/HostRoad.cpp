@@ -55,7 +55,8 @@ constexpr int kLoginCustomEvent = 1037, kServerListLoaded = 1049, kProduceLineCo
 void HostRoad::gameEvent(int space, int type, long long value)
 {
     (void)space;
-    if (type == kServerListLoaded && reached("account login")) reach("server list", m_frame, "the login module holds it");
+    if (type == kServerListLoaded && reached("account login") && m_serverListGiven)
+        reach("server list", m_frame, "the login module holds it");
     if (type == kProduceLineCompleted && reached("data loaded")) reach("line completed", m_frame);
     if (type == kLoginCustomEvent && reached("data loaded")) walkOutcome(value);
 }

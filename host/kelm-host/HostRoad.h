@@ -31,6 +31,9 @@ public:
     void setFrame(uint32_t frame) { m_frame = frame; }
     void libraryStep(const std::string& step, uint32_t frame, const std::string& note);
     void gameEvent(int space, int type, long long value);
+    // Whether the Java side hands over a server list at the channel login: an
+    // empty one leaves the login module without servers, so the step is not reached.
+    void setServerListGiven(bool given) { m_serverListGiven = given; }
     // The host's Java side answered the channel login.
     void channelLoginAnswered(uint32_t frame) { reach("account login", frame, "the Java side answered"); }
     bool reached(const std::string& name) const;
@@ -52,6 +55,7 @@ private:
     std::vector<Step> m_steps;
     uint32_t m_frame = 0;
     long long m_cityLevel = -1;  // the sample craft's level as the city opened
+    bool m_serverListGiven = true;
     // The steps' times count from here: the host makes its road before it starts the library.
     const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
     mutable std::mutex m_boxMutex;

@@ -130,6 +130,13 @@ int main(int argc, char** argv)
 
     std::printf("kelm-host: library %s\n", loadedLibrary().c_str());
     static Watch watch;
+    // Past the account login the road needs servers: without a list the login module gets none.
+    const bool listGiven = !javaSide.value("serverList").empty();
+    if (!listGiven)
+        std::printf("kelm-host: no server list (--server-list, or %sserverList in the settings): "
+                    "the road needs one to go past the account login\n",
+                    prefix.c_str());
+    watch.road.setServerListGiven(listGiven);
     watch.progress.setShown(o.progress || isatty(STDOUT_FILENO));
     const kelm_observer observer = observerOf(watch);
     kelm_set_observer(&observer);
