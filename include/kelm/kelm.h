@@ -181,9 +181,10 @@ typedef struct kelm_options {
      * under the setting "writableRoot", by default the storage folder). */
     const char* const* settings;
     int width, height;        /* the frame size; 0 or less: 1280 x 720 */
-    int echo_log;             /* 1: log lines also go to stdout, and the library's own failure
-                               * lines (a failed bind, a script error) to stderr; 0: nothing of
-                               * the library reaches stdout or stderr, those lines go to the log */
+    int echo_log;             /* 1: the library's own failure lines (a failed bind, a script
+                               * error) also go to stderr; 0: nothing of the library reaches
+                               * stderr, those lines go to the log (the log lines stay in the
+                               * log files either way) */
 } kelm_options;
 /* package_path, storage_path, log_root and the setting "writableRoot", when
  * relative, are taken from the working directory at kelm_start (made absolute
