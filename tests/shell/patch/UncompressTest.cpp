@@ -144,24 +144,31 @@ TEST_F(Uncompress, ResultCodes) {
 TEST_F(Uncompress, SyncedFilesAreMadeDurableOnceAllAreWritten) {
     // The first file is spoiled right after its write: the pass that makes
     // the files durable runs after the last write, finds it and fails with 8.
+    // A long list is shared out among helper threads.
     using How = shelltest::SpoiledFile::How;
     struct Case {
         const char* what;
         const char* spoiled;  // file name, or "" for none
         How how;
         bool sync;
+        int moreFiles;
         int result;
     };
     const Case cases[] = {
-        {"nothing spoiled", "", How::Removed, true, 0},
-        {"removed", "a.txt", How::Removed, true, 8},
-        {"replaced by a fifo (no wait for a writer)", "a.txt", How::Fifo, true, 8},
-        {"removed, not synced", "a.txt", How::Removed, false, 0},
+        {"nothing spoiled", "", How::Removed, true, 0, 0},
+        {"nothing spoiled, a long list", "", How::Removed, true, 1200, 0},
+        {"removed", "a.txt", How::Removed, true, 0, 8},
+        {"removed, a long list", "a.txt", How::Removed, true, 1200, 8},
+        {"replaced by a fifo (no wait for a writer)", "a.txt", How::Fifo, true, 0, 8},
+        {"removed, not synced", "a.txt", How::Removed, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testfs::removeTree(dest());
-        ASSERT_TRUE(testzip::write(zip(), {{"a.txt", "a"}, {"d/e/f.txt", "f"}, {"g/", ""}, {"h.txt", "h"}}));
+        std::vector<Entry> entries{{"a.txt", "a"}, {"d/e/f.txt", "f"}, {"g/", ""}};
+        for (int i = 0; i < c.moreFiles; ++i) entries.push_back({"m/" + std::to_string(i), "m"});
+        entries.push_back({"h.txt", "h"});
+        ASSERT_TRUE(testzip::write(zip(), entries));
         shelltest::SpoiledFile spoil(dest(), c.spoiled, c.how);
         EXPECT_EQ(c.result, StroageOperateProgress::uncompress(zip(), dest(), nullptr, c.sync));
         EXPECT_EQ(*c.spoiled != '\0', spoil.done());

@@ -5,7 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+
 namespace {
+
+// Each fsync of a file already written back still waits for a cache flush of
+// the device; a few at a time share those flushes. Helpers join in only for
+// lists long enough to pay for them.
+constexpr size_t kHelpers = 3;
+constexpr size_t kFilesPerHelper = 256;
 
 // Non-blocking, so a fifo put in a file's place fails instead of waiting for a writer.
 bool syncRegularFile(const std::string& path) {
@@ -44,10 +55,31 @@ bool DurableWrites::sync() const {
 }
 
 bool DurableWrites::syncEntries() const {
-    for (const std::string& file : m_files)
-        if (!syncRegularFile(m_folder + file)) return false;
+    if (!syncFiles()) return false;
     // New names live in their folders' entries: those must reach the disk too.
     for (const std::string& level : m_levels)
         if (!syncFolder(m_folder + level)) return false;
     return true;
+}
+
+bool DurableWrites::syncFiles() const {
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        for (size_t i = next++; i < m_files.size() && !failed.load(); i = next++)
+            if (!syncRegularFile(m_folder + m_files[i])) failed = true;
+    };
+    const size_t wanted = std::min(kHelpers, m_files.size() / kFilesPerHelper);
+    std::vector<std::thread> helpers;
+    helpers.reserve(wanted);
+    for (size_t h = 0; h < wanted; ++h) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no thread to spare: fewer hands do the same work
+        }
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+    return !failed.load();
 }

@@ -25,6 +25,7 @@ public:
 
 private:
     bool syncEntries() const;
+    bool syncFiles() const;
 
     std::string m_folder;
     std::vector<std::string> m_files;
