@@ -13,10 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,10 +40,13 @@
 #include "shell/app/ProcessEntry.h"
 #include "shell/world/LoskarWorld.h"
 #include "shell/world/ShellWorldLinks.h"
+#include "support/ChildRun.h"
 #include "support/DesktopGateway.h"
 #include "tools/gateway-sim/GatewaySim.h"
 
 namespace {
+
+using jnitest::readFile;
 
 // Controller ids of the sample pack's login space and city screen.
 constexpr int kLoginSpace = 0;
@@ -71,14 +72,6 @@ std::function<void()> g_describe;
             std::_Exit(100 + g_failures);                                                  \
         }                                                                                  \
     } while (0)
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 std::string scenario(const char* name) { return readFile(std::string(KELM_SOURCE_DIR "/tools/gateway-sim/scenarios/") + name); }
 
@@ -312,12 +305,7 @@ struct CitySeen {
 
 TEST(CityRoad, TheSampleCityIsOpenedPlacedSavedAndUpdated)
 {
-    char tmpl[] = "/tmp/kelm-cityroad-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    ASSERT_NE(made, nullptr);
-    const std::string folder = std::string(made) + "/";
-    EXPECT_EXIT(walkTheCityRoad(folder), ::testing::ExitedWithCode(0), "city road: 0 failure");
-    std::system(("rm -rf '" + folder + "'").c_str());
+    jnitest::expectChildPasses("cityroad", walkTheCityRoad, "city road: 0 failure");
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,10 +27,13 @@
 #include "kelm/kelm.h"
 #include "shell/world/ShellWorldLinks.h"
 #include "shell/world/WorldLinks.h"
+#include "support/ChildRun.h"
 #include "support/DesktopGateway.h"
 #include "tools/gateway-sim/GatewaySim.h"
 
 namespace {
+
+using jnitest::readFile;
 
 enum class Peer {
     ClosedPort,      // nothing listens on the port
@@ -52,14 +54,6 @@ struct FailureRow {
     const char* kind;             // the failure expected
     const char* cause;            // a regular expression over its cause
 };
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 struct Seen {
     std::vector<std::string> kinds;
@@ -255,13 +249,8 @@ TEST_P(RoadFailure, ReachesTheHostAtOnceWithItsCause)
     // Each row starts the library in a fresh process: nothing of the tests
     // that ran before in this one (settings, singletons, counters) is inherited.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    char tmpl[] = "/tmp/kelm-road-failure-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    ASSERT_NE(made, nullptr);
-    const std::string folder = std::string(made) + "/";
-    EXPECT_EXIT(runRow(row, folder), ::testing::ExitedWithCode(0),
-                std::string("road failure ") + row.kind + ": .*" + row.cause);
-    std::system(("rm -rf '" + folder + "'").c_str());
+    jnitest::expectChildPasses("road-failure", [&row](const std::string& folder) { runRow(row, folder); },
+                               std::string("road failure ") + row.kind + ": .*" + row.cause);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RoadFailure, ::testing::ValuesIn(kRows),

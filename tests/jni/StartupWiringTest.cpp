@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -34,6 +33,7 @@
 #include "script/task/DelayTaskGroupManage.h"
 #include "script/task/FDelayTask.h"
 #include "shell/LoginConfigSource.h"
+#include "support/ChildRun.h"
 
 namespace {
 
@@ -46,20 +46,6 @@ function main()
 end
 )";
 
-std::string makeFolder()
-{
-    char tmpl[] = "/tmp/kelm-wiring-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    return made ? std::string(made) + "/" : std::string();
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Starts the library the way the process entry does, over a writable folder.
 void startOver(const std::string& folder)
@@ -183,7 +169,7 @@ struct NoopTask : FDelayTask {
     engine::engineLog("engine line %d", 7);
     std::string all;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) all += readAll(entry.path().string());
+        if (entry.is_regular_file()) all += jnitest::readFile(entry.path().string());
     CHECK_OR_EXIT(all.find("[INFO] engine line 7") != std::string::npos, 2);
     std::_Exit(0);
 }
@@ -210,39 +196,27 @@ struct NoopTask : FDelayTask {
 
 TEST(StartupWiring, RunHooksComeInTheCatalogueOrderNetMessagesFirst)
 {
-    const std::string folder = makeFolder();
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(runHookOrder(folder), ::testing::ExitedWithCode(0), "");
-    std::system(("rm -rf '" + folder + "'").c_str());
+    jnitest::expectChildPasses("wiring", runHookOrder, "");
 }
 
 TEST(StartupWiring, EngineLinesGoToTheGameLog)
 {
-    const std::string folder = makeFolder();
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(engineLineInTheGameLog(folder), ::testing::ExitedWithCode(0), "");
-    std::system(("rm -rf '" + folder + "'").c_str());
+    jnitest::expectChildPasses("wiring", engineLineInTheGameLog, "");
 }
 
 TEST(StartupWiring, TheExitDialogAndTheDownloadPageReachTheScripts)
 {
-    const std::string folder = makeFolder();
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(exitDialogAndHomePage(folder), ::testing::ExitedWithCode(0), "");
-    std::system(("rm -rf '" + folder + "'").c_str());
+    jnitest::expectChildPasses("wiring", exitDialogAndHomePage, "");
 }
 
 TEST(StartupWiring, TaskGroupMessagesReachTheMessageBox)
 {
-    const std::string folder = makeFolder();
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(taskGroupMessages(folder), ::testing::ExitedWithCode(0), "");
-    std::system(("rm -rf '" + folder + "'").c_str());
+    jnitest::expectChildPasses("wiring", taskGroupMessages, "");
 }
 
 TEST(StartupWiring, TheRememberedPasswordAndAccountSurviveARestart)
 {
-    const std::string folder = makeFolder();
+    const std::string folder = jnitest::makeFolder("wiring");
     ASSERT_FALSE(folder.empty());
     EXPECT_EXIT(createAccount(folder), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(readAccountBack(folder), ::testing::ExitedWithCode(0), "");
@@ -253,10 +227,10 @@ TEST(StartupWiring, TheRememberedPasswordAndAccountSurviveARestart)
     EXPECT_EQ(0600u, st.st_mode & 0777u);
     for (const char* file : {"UserDefault.xml", "protected/password.sec", "protected/store.key"}) {
         SCOPED_TRACE(file);
-        EXPECT_EQ(std::string::npos, readAll(folder + file).find("S3cret-pw"));
+        EXPECT_EQ(std::string::npos, jnitest::readFile(folder + file).find("S3cret-pw"));
     }
-    EXPECT_NE(std::string::npos, readAll(folder + "UserDefault.xml").find("player one"));
-    std::system(("rm -rf '" + folder + "'").c_str());
+    EXPECT_NE(std::string::npos, jnitest::readFile(folder + "UserDefault.xml").find("player one"));
+    jnitest::removeFolder(folder);
 }
 
 }  // namespace

@@ -17,17 +17,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/time/Clock.h"
 #include "host/javaside/DesktopJavaSide.h"
 #include "kelm/kelm.h"
+#include "support/ChildRun.h"
 #include "support/DesktopGateway.h"
 
 namespace {
+
+using jnitest::exists;
+using jnitest::readFile;
 
 int g_failures = 0;
 int g_stderr = -1;  // the test's own stderr, while the run's goes to a file
@@ -59,20 +61,6 @@ void say(const char* text)
 {
     say(g_failures == 0 ? "reports: 0 failure(s)\n" : "reports: some failure(s)\n");
     std::_Exit(g_failures == 0 ? 0 : 1);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
 }
 
 // Every line of the log files in a folder.
@@ -247,27 +235,14 @@ int busyPort(int& fd)
     finish();
 }
 
-std::string makeFolder(const char* name)
-{
-    std::string tmpl = std::string("/tmp/kelm-") + name + "-XXXXXX";
-    const char* made = mkdtemp(&tmpl[0]);
-    return made ? std::string(made) + "/" : std::string();
-}
-
 TEST(SurfaceReports, ARelativeRootFromTheJavaSideIsTheStartsWorkingFolders)
 {
-    const std::string folder = makeFolder("reports-root");
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(relativeRootRun(folder), ::testing::ExitedWithCode(0), "reports: 0 failure");
-    std::system(("rm -rf '" + folder + "'").c_str());
+    jnitest::expectChildPasses("reports-root", relativeRootRun, "reports: 0 failure");
 }
 
 TEST(SurfaceReports, WithoutEchoTheRunsFailuresGoToTheLogAndNothingToTheConsole)
 {
-    const std::string folder = makeFolder("reports-quiet");
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(quietRun(folder), ::testing::ExitedWithCode(0), "reports: 0 failure");
-    std::system(("rm -rf '" + folder + "'").c_str());
+    jnitest::expectChildPasses("reports-quiet", quietRun, "reports: 0 failure");
 }
 
 }  // namespace

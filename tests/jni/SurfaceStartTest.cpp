@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,10 +31,14 @@
 #include "kelm/kelm.h"
 #include "shell/world/WorldLinks.h"
 #include "shell/world/ShellWorldLinks.h"
+#include "support/ChildRun.h"
 #include "support/DesktopGateway.h"
 #include "tools/gateway-sim/GatewaySim.h"
 
 namespace {
+
+using jnitest::exists;
+using jnitest::readFile;
 
 int g_failures = 0;
 
@@ -59,20 +62,6 @@ int g_failures = 0;
 {
     std::fprintf(stderr, "surface: %d failure(s)\n", g_failures);
     std::_Exit(g_failures == 0 ? 0 : 1);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
 }
 
 bool isDefault(int signal)
@@ -158,13 +147,6 @@ private:
     std::unique_ptr<gatewaysim::GatewaySim> m_sim;
     std::atomic<int64_t> m_nowMs{1700000000000LL};
 };
-
-std::string makeFolder(const char* name)
-{
-    std::string tmpl = std::string("/tmp/kelm-") + name + "-XXXXXX";
-    const char* made = mkdtemp(&tmpl[0]);
-    return made ? std::string(made) + "/" : std::string();
-}
 
 struct Refusal {
     const char* name;
@@ -299,18 +281,12 @@ struct Refusal {
 
 TEST(SurfaceStart, ARefusedStartLeavesNothingAndAnotherStartWalksToTheLoadedData)
 {
-    const std::string folder = makeFolder("surface");
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(refuseThenStartOverAnotherFolder(folder), ::testing::ExitedWithCode(0), "surface: 0 failure");
-    std::system(("rm -rf '" + folder + "'").c_str());
+    jnitest::expectChildPasses("surface", refuseThenStartOverAnotherFolder, "surface: 0 failure");
 }
 
 TEST(SurfaceStart, AJavaSidesOwnRootGetsTheInstallAndFailuresStopAtTheSurface)
 {
-    const std::string folder = makeFolder("surface-root");
-    ASSERT_FALSE(folder.empty());
-    EXPECT_EXIT(installUnderTheJavaSidesRoot(folder), ::testing::ExitedWithCode(0), "surface: 0 failure");
-    std::system(("rm -rf '" + folder + "'").c_str());
+    jnitest::expectChildPasses("surface-root", installUnderTheJavaSidesRoot, "surface: 0 failure");
 }
 
 }  // namespace

@@ -4,11 +4,10 @@
 // of its own that returns from main; it must end with status 0 and no
 // sanitizer report.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "support/ChildRun.h"
 #include "support/StopChild.h"
 
 namespace {
@@ -30,16 +29,15 @@ TEST(SurfaceStop, NothingRunsOrIsWrittenAfterTheStopAndTheHostReturnsFromMain)
     };
     for (const StopRow& row : rows) {
         SCOPED_TRACE(row.what);
-        std::string folder = "/tmp/kelm-stop-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(&folder[0]));
-        folder += "/";
+        const std::string folder = jnitest::makeFolder("stop");
+        ASSERT_FALSE(folder.empty());
         const jnitest::StopChildResult child = jnitest::runStopChild(row.moment, row.callStop, folder);
         ASSERT_TRUE(child.ran);
         EXPECT_EQ(0, child.status) << child.output;
         EXPECT_NE(std::string::npos, child.output.find("stop: 0 failure(s)")) << child.output;
         for (const char* report : {"Sanitizer", "runtime error:"})
             EXPECT_EQ(std::string::npos, child.output.find(report)) << child.output;
-        std::system(("rm -rf '" + folder + "'").c_str());
+        jnitest::removeFolder(folder);
     }
 }
 

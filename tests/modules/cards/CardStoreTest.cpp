@@ -13,32 +13,18 @@
 #include "modules/frame/GameEvents.h"
 #include "modules/cards/Unit_Set.h"
 #include "support/CardTables.h"
+#include "support/CardWire.h"
 #include "support/ModuleFixture.h"
 
 using namespace modtest;
 
 namespace {
 
-struct Faculty {
-    uint8_t kind;
-    uint16_t trend;
-    int16_t level;
-    uint32_t experience;
-};
-
-// One Proto::CapsuleCarryStatus on the wire.
-Wire& status(Wire& w, uint64_t serverId, uint32_t card, uint8_t phase, std::vector<Faculty> faculties)
-{
-    w.u32(uint32_t(serverId)).u32(uint32_t(serverId >> 32)).u32(card).u8(phase).u8(uint8_t(faculties.size()));
-    for (const Faculty& f : faculties) w.u8(f.kind).u16(f.trend).u16(uint16_t(f.level)).u32(f.experience);
-    return w;
-}
-
 Bytes update(std::initializer_list<std::tuple<uint64_t, uint32_t, uint8_t, std::vector<Faculty>>> cards)
 {
     Wire w;
     w.u8(uint8_t(cards.size()));
-    for (const auto& c : cards) status(w, std::get<0>(c), std::get<1>(c), std::get<2>(c), std::get<3>(c));
+    for (const auto& c : cards) carryStatus(w, std::get<0>(c), std::get<1>(c), std::get<2>(c), std::get<3>(c));
     return w;
 }
 

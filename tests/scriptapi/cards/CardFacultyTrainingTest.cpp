@@ -3,45 +3,34 @@
 // their answers, the talent trend, the reset awards) from real Lua spaces over
 // card tables written by the table writer and the card module fed through its
 // real handlers.
-#include "../support/ApiTest.h"
-
-#include <memory>
+#include "../support/ModuleApiTest.h"
 
 #include "modules/frame/GameEvents.h"
 #include "modules/property/PlayerServices.h"
 #include "modules/support/CardTables.h"
+#include "modules/support/CardWire.h"
 #include "modules/support/ModuleFixture.h"
 
 using namespace modtest;
 
 namespace {
 
-struct Faculty {
-    uint8_t kind;
-    uint16_t trend;
-    int16_t level;
-    uint32_t exp;
-};
-
-Bytes ownedCard(uint32_t serverId, uint32_t id, uint8_t phase, std::vector<Faculty> faculties)
+// An update of one owned card.
+Bytes ownedCard(uint32_t serverId, uint32_t id, uint8_t phase, const std::vector<Faculty>& faculties)
 {
     Wire w;
-    w.u8(1).u32(serverId).u32(0).u32(id).u8(phase).u8(uint8_t(faculties.size()));
-    for (const Faculty& f : faculties) w.u8(f.kind).u16(f.trend).u16(uint16_t(f.level)).u32(f.exp);
-    return w;
+    w.u8(1);
+    return carryStatus(w, serverId, id, phase, faculties);
 }
 
 // Base 12 has deploy tag 2 (its training answers raise no event), base 13 tag 1.
 // Training records: 1 evolves 13001001 from 1 to 2; 2 evolves 12001001; 20 trains
 // skill 2; 30 is the star-up of stage 1 (phase 3); 40 to 43 raise faculty 3.
-class CardFacultyTraining : public ApiTest {
+class CardFacultyTraining : public ModuleApiTest<PlayerServices> {
 protected:
     void SetUp() override
     {
-        ApiTest::SetUp();
-        tables.reset(new CardTableFolder());
-        seams.reset(new RecordingFixture());
-        Config::setServices(&services);
+        ModuleApiTest::SetUp();
         tables->table("CapsuleInfo.dat", {R"([12,[[0,0,4,1,5,6,2,0,3,0,8,30,0,0,0,"twelve"]]])",
                                           R"([13,[[0,0,2,1,8,9,1,0,0,0,0,20,0,0,0,"thirteen"]]])"});
         tables->table("CapsuleFacultyTrainInfo.dat",
@@ -68,13 +57,6 @@ protected:
         ASSERT_TRUE(inject(401, Wire().u8(1).u16(7).u32(100).u32(0))); // 100 of fund 7, none of fund 8
         sent().clear();
     }
-    void TearDown() override
-    {
-        Config::setServices(nullptr);
-        seams.reset();
-        tables.reset();
-        ApiTest::TearDown();
-    }
     void own(const Bytes& status) { ASSERT_TRUE(inject(431, status)); }
     std::vector<Sent>& sent() { return seams->net.sent; }
     // Integers as "a,b"; resource records as "type:key1:value;".
@@ -86,9 +68,6 @@ protected:
                        "return table.concat(out, type(v[1]) == 'table' and '' or ',') end)(" + call + ")");
     }
 
-    std::unique_ptr<CardTableFolder> tables;
-    std::unique_ptr<RecordingFixture> seams;
-    PlayerServices services;
     QuiraSpace* card = nullptr;
     QuiraSpace* scramble = nullptr;
     QuiraSpace* city = nullptr;

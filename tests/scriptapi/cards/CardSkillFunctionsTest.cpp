@@ -2,9 +2,7 @@
 // UI 0): descriptions, MP, server parameters and role-model head pictures,
 // over tables written by the table writer, the card module fed through its
 // real handlers and the modules' script side the program installs.
-#include "../support/ApiTest.h"
-
-#include <memory>
+#include "../support/ModuleApiTest.h"
 
 #include "config/ConfigHost.h"
 #include "modules/frame/ModuleTableServices.h"
@@ -17,14 +15,11 @@ using namespace modtest;
 
 namespace {
 
-class CardSkillFunctions : public ApiTest {
+class CardSkillFunctions : public ModuleApiTest<ModuleTableServices> {
 protected:
     void SetUp() override
     {
-        ApiTest::SetUp();
-        tables.reset(new CardTableFolder());
-        seams.reset(new RecordingFixture());
-        Config::setServices(&services);
+        ModuleApiTest::SetUp();
         ModuleScript::setScriptSide(&scriptSide);
         writeCardSkillTables(*tables);
         tables->table("roleModelInfo.dat", {R"([1,"heroes","hero","hero","hero__50",100,200,100,[],"head_hero"])",
@@ -36,10 +31,7 @@ protected:
     void TearDown() override
     {
         ModuleScript::setScriptSide(nullptr);
-        Config::setServices(nullptr);
-        seams.reset();
-        tables.reset();
-        ApiTest::TearDown();
+        ModuleApiTest::TearDown();
     }
     // Card 12001001 at generation 1 with that skill level and star.
     void own(uint16_t skillLevel, uint16_t star)
@@ -48,9 +40,6 @@ protected:
                                     .u8(15).u16(0).u16(star).u32(0)));
     }
 
-    std::unique_ptr<CardTableFolder> tables;
-    std::unique_ptr<RecordingFixture> seams;
-    ModuleTableServices services;
     ModuleScriptAdapter scriptSide;
     QuiraSpace* card = nullptr;
     QuiraSpace* battle = nullptr;

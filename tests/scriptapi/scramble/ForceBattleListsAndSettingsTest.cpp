@@ -2,9 +2,7 @@
 // demands and battle costs group by group, and the own daily rank, from real
 // Lua spaces over the engagement and ranking modules fed through their real
 // handlers and settings written by the table writer.
-#include "support/ApiTest.h"
-
-#include <memory>
+#include "support/ModuleApiTest.h"
 
 #include "config/global.h"
 #include "config/groups.h"
@@ -35,23 +33,13 @@ Config::ConsumeItem fundCost(uint32_t fund, int32_t amount)
     return c;
 }
 
-class ForceBattleFunctions : public ApiTest {
+class ForceBattleFunctions : public ModuleApiTest<PlayerServices> {
 protected:
     void SetUp() override
     {
-        ApiTest::SetUp();
-        tables.reset(new CardTableFolder());
-        seams.reset(new RecordingFixture());
-        Config::setServices(&services);
+        ModuleApiTest::SetUp();
         ui = space(0, "ui");
         raid = space(8, "raid");
-    }
-    void TearDown() override
-    {
-        Config::setServices(nullptr);
-        seams.reset();
-        tables.reset();
-        ApiTest::TearDown();
     }
     // Match demands: group 51 (fund 7 from 50, craft 12 from level 2), 59 missing,
     // 52 (fund 8 from 1). Battle costs: group 61 (30 of fund 7, 5 of fund 8) and
@@ -83,9 +71,6 @@ protected:
                            ") do out = out .. r.type .. ':' .. r.key1 .. ':' .. r.value .. ';' end return out end)()");
     }
 
-    std::unique_ptr<CardTableFolder> tables;
-    std::unique_ptr<RecordingFixture> seams;
-    PlayerServices services;
     QuiraSpace* ui = nullptr;
     QuiraSpace* raid = nullptr;
 };
