@@ -4,8 +4,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "shell/LoginConfigSource.h"
 #include "shell/patch/PatchAsynManager.h"
 #include "shell/patch/StroageOperateProgress.h"
+#include "shell/worker/WorkerStop.h"
 
 const char* const LaunchInitialManager::kDefaultWritableRoot = "/mnt/sdcard/";
 const char* const LaunchInitialManager::kMakerFolder = "Pellosk/Vendrake/";
@@ -29,14 +28,6 @@ namespace {
 const char* const kInitialVersion = "<Initial>";
 
 std::atomic<LaunchInitialManager*> g_installer{nullptr};
-
-// At exit the worker is stopped before anything it calls is destroyed:
-// registered once the first worker starts, after the log and the unpack
-// listener are made, the handler runs before their destructors.
-void stopAtExit() {
-    static std::once_flag once;
-    std::call_once(once, [] { std::atexit(&LaunchInitialManager::stopGlobalWorker); });
-}
 
 void setPathsFront(const std::vector<std::string>& paths) {
     engine::FileUtils* fu = engine::FileUtils::getInstance();
@@ -70,8 +61,7 @@ LaunchInitialManager::~LaunchInitialManager() { stopInstall(); }
 
 void LaunchInitialManager::stopInstall() {
     m_stopRequested.store(true);
-    // A worker that ends the process itself cannot wait for itself.
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+    joinUnlessSelf(m_thread);
 }
 
 std::string LaunchInitialManager::getProcessOperatePath() const {
@@ -141,7 +131,7 @@ bool LaunchInitialManager::startAsynInitial() {
         m_progress.data = m_targetVersion;
     }
     m_state.store(INSTALLING, std::memory_order_release);
-    stopAtExit();
+    stopAtExitOnce<&LaunchInitialManager::stopGlobalWorker>();
     try {
         m_thread = std::thread(&LaunchInitialManager::worker, this);
     } catch (const std::system_error&) {

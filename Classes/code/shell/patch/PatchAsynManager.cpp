@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
 #include "engine/FileUtils.h"
@@ -15,6 +14,7 @@
 #include "shell/install/LaunchInitialManager.h"
 #include "shell/patch/HttpTransfer.h"
 #include "shell/patch/StroageOperateProgress.h"
+#include "shell/worker/WorkerStop.h"
 
 namespace {
 
@@ -23,19 +23,6 @@ const char* const kCurrentVersionKey = "patch-current-version";
 const char* const kDownloadedVersionKey = "downloaded-version-code";
 
 std::atomic<PatchAsynManager*> g_manager{nullptr};
-
-void joinIfRunning(std::thread& t) {
-    // A worker that ends the process itself cannot wait for itself.
-    if (t.joinable() && t.get_id() != std::this_thread::get_id()) t.join();
-}
-
-// At exit the workers are stopped before anything they call is destroyed:
-// registered once the first worker starts, after the log and the unpack
-// listener are made, the handler runs before their destructors.
-void stopAtExit() {
-    static std::once_flag once;
-    std::call_once(once, [] { std::atexit(&PatchAsynManager::stopGlobalWorkers); });
-}
 
 }  // namespace
 
@@ -68,8 +55,8 @@ PatchAsynManager::~PatchAsynManager() { stopWorkers(); }
 void PatchAsynManager::stopWorkers() {
     m_closing = true;
     stopPatch();
-    joinIfRunning(m_worker);
-    joinIfRunning(m_noticeThread);
+    joinUnlessSelf(m_worker);
+    joinUnlessSelf(m_noticeThread);
 }
 
 bool PatchAsynManager::initialConfig(const std::string& packageUrl, const std::string& versionUrl,
@@ -92,7 +79,7 @@ bool PatchAsynManager::startAsynPatch() {
         m_targetVersion = m_recordedVersion;
     }
     loadLastPatch();
-    joinIfRunning(m_worker);
+    joinUnlessSelf(m_worker);
 
     m_serial++;
     m_startTime = Tarvik::Clock::sourceMS();
@@ -109,7 +96,7 @@ bool PatchAsynManager::startAsynPatch() {
         m_progress.report.clear();
     }
     m_patching.store(true, std::memory_order_release);
-    stopAtExit();
+    stopAtExitOnce<&PatchAsynManager::stopGlobalWorkers>();
     try {
         m_worker = std::thread(&PatchAsynManager::worker, this);
     } catch (const std::system_error&) {
@@ -357,7 +344,7 @@ void PatchAsynManager::tryWriteProgress(const ProgressDetail& record) {
 bool PatchAsynManager::startGetNotice() {
     // A second request while one runs would pull the handle from under it.
     if (m_noticeRunning.load() || m_closing.load()) return false;
-    joinIfRunning(m_noticeThread);
+    joinUnlessSelf(m_noticeThread);
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_noticeText.clear();
@@ -366,7 +353,7 @@ bool PatchAsynManager::startGetNotice() {
     if (!m_notice->valid()) return false;
     const std::string url = loginConfigSource().getNoticeUrl();
     m_noticeRunning = true;
-    stopAtExit();
+    stopAtExitOnce<&PatchAsynManager::stopGlobalWorkers>();
     try {
         m_noticeThread = std::thread(&PatchAsynManager::noticeWorker, this, url);
     } catch (const std::system_error&) {
