@@ -178,14 +178,6 @@ int32_t scaledTime(int32_t ms, float factor)
     return scaled < (double)INT32_MAX ? (int32_t)scaled : INT32_MAX;
 }
 
-// The runs of a repeat: a count below 1 runs once. A script shorter than the
-// shortest step (1 ms) runs many times in one frame, so its count is bounded.
-int repeatCount(int32_t count, float scriptLength)
-{
-    int runs = std::max(count, 1);
-    return scriptLength >= 1 / 1000.0f ? runs : std::min(runs, UI_ACTION_MAX_INSTANT_RUNS);
-}
-
 void runTagged(engine::Node* node, engine::Action* action, int tag)
 {
     if (action == nullptr)
@@ -224,8 +216,8 @@ void UIManager::setUINodeAction(const char* name, const std::vector<UIActionQuir
         engine::ActionInterval* repeat = nullptr;
         if (d.p2 == 1)
             repeat = engine::RepeatForever::create(seq);
-        else
-            repeat = engine::Repeat::create(seq, repeatCount(d.p1, seq->getDuration()));
+        else // a count below 1 runs once
+            repeat = engine::Repeat::create(seq, boundedRuns(std::max(d.p1, 1), seq->getDuration()));
         runTagged(node, repeat, tag);
         return;
     }

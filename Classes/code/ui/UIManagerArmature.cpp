@@ -1,7 +1,6 @@
 // The UI manager's armature commands: creating named armatures, hanging UI
 // nodes on their bones, playing their movements, the list-frame animation of
 // sprites and the character atlases.
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -295,11 +294,9 @@ void UIManager::playListFrame(const char* name, int frameMs, int repeat, bool fo
     engine::Animation* animation =
         engine::Animation::createWithSpriteFrames(frames, frameMs / 1000.0f * battleFactor());
     engine::Sequence* once = engine::Sequence::create({engine::Animate::create(animation)});
-    // Frames of no length play every run in one frame: a hostile count is bounded.
-    if (animation->getDuration() < 1 / 1000.0f)
-        repeat = std::min(repeat, UI_ACTION_MAX_INSTANT_RUNS);
+    const int32_t runs = boundedRuns(repeat, animation->getDuration());
     engine::Action* action = forever ? (engine::Action*)engine::RepeatForever::create(once)
-                                     : (engine::Action*)engine::Repeat::create(once, repeat);
+                                     : (engine::Action*)engine::Repeat::create(once, runs);
     action->setTag(kListFrameTag);
     info->node->runAction(action);
 }

@@ -17,6 +17,13 @@ struct UIActionQuiraData {
 // one frame, so a hostile count would hold the frame for ever.
 constexpr int32_t UI_ACTION_MAX_INSTANT_RUNS = 10000;
 
+// The runs a repeat of one run of `runSeconds` makes: shorter than the shortest
+// step (1 ms), its runs land in one frame, so their count is bounded.
+inline int32_t boundedRuns(int32_t runs, float runSeconds)
+{
+    return runSeconds >= 1 / 1000.0f || runs <= UI_ACTION_MAX_INSTANT_RUNS ? runs : UI_ACTION_MAX_INSTANT_RUNS;
+}
+
 // Step kinds of UIActionQuiraData::type.
 enum UIActionKind {
     UI_ACTION_DELAY = 0,
