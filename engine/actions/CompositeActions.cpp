@@ -169,7 +169,6 @@ bool Repeat::initWithAction(FiniteTimeAction* inner, int times) {
 
 void Repeat::startWithTarget(Node* t) {
     m_total = 0;
-    m_nextDt = m_duration > 0 ? m_inner->getDuration() / m_duration : 1;
     ActionInterval::startWithTarget(t);
     if (m_times > 0) m_inner->startWithTarget(t);
 }
@@ -199,13 +198,11 @@ void Repeat::update(float t) {
     // Run boundaries come from the run count, not from a running sum, so
     // they do not drift (nor stall on a long repeat of short runs).
     const float slice = m_inner->getDuration() / m_duration;
-    while (t > m_nextDt && m_total < m_times) {
-        finishRun(target);
-        m_nextDt = (float)((double)slice * (m_total + 1));
-    }
+    auto runStart = [slice](unsigned run) { return (float)((double)slice * run); };
+    while (m_total < m_times && t > runStart(m_total + 1)) finishRun(target);
     // The end of the repeat ends its last run, however the boundaries rounded.
     while (t >= 1 && m_total < m_times) finishRun(target);
-    if (m_total < m_times) m_inner->update((t - (float)((double)slice * m_total)) / slice);
+    if (m_total < m_times) m_inner->update((t - runStart(m_total)) / slice);
 }
 
 Repeat* Repeat::reverse() const {

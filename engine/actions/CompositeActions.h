@@ -63,7 +63,6 @@ protected:
 
     FiniteTimeAction* m_inner = nullptr;
     unsigned m_times = 0, m_total = 0;
-    float m_nextDt = 0;
 };
 
 // Restarts its inner action whenever it ends, carrying the overshoot over.
